@@ -1,0 +1,12 @@
+#include "app/run.h"
+
+namespace quorlix {
+
+Run::Run(View& v, std::filesystem::path exeDir, std::vector<std::string> args)
+    : view(v), ExeDir(std::move(exeDir)), Args(std::move(args)) {
+  // The status texts of both FTP clients reach the memo unchanged.
+  IdFTP1.SetStatusHandler([this](const std::string& text) { view.AddMemoLine(text); });
+  IdFTP2.SetStatusHandler([this](const std::string& text) { view.AddMemoLine(text); });
+}
+
+}  // namespace quorlix

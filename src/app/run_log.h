@@ -1,0 +1,20 @@
+// The run log: a time-stamped line to the feed's log file and to the memo.
+#pragma once
+
+#include <string>
+
+#include "app/run.h"
+
+namespace quorlix {
+
+// %WINDIR% + "\TEMP\Felgrave" + FeedName + ".log", computed at each call.
+std::string LogFilePath(const Run& run);
+// A non-empty message appends "dd/mm/yyyy hh:nn:ss - message" + CR LF to the
+// log file and "-> " + that line to the memo; an empty one empties the file
+// and adds "-> " to the memo. A log file that cannot be written raises.
+void WriteLog(Run& run, const std::string& message);
+// Appends the line and CR LF to a file, creating it when missing; raises
+// when the file cannot be written.
+void AppendLine(const std::string& path, const std::string& line);
+
+}  // namespace quorlix

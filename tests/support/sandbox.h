@@ -1,0 +1,41 @@
+// A private Windows prefix for one test: QUORLIX_PREFIX points at a fresh
+// temporary folder, "Windir" and "TEMP" are unset (so C:\WINDOWS\TEMP is used
+// and created), and the folder is removed afterwards. Also the folder that
+// stands for the executable's, where Quorlix.ini is written.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace quorlix::test {
+
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  // The prefix folder of the Windows drives.
+  std::filesystem::path Prefix() const { return root_ / "prefix"; }
+  // Stands for the executable's folder.
+  std::filesystem::path ExeDir() const { return root_ / "bin"; }
+  // Writes Quorlix.ini beside the "executable" (text as given, Windows-1252).
+  void WriteSettings(const std::string& text) const;
+  // The bytes of a file given as a Windows path text; empty when missing.
+  static std::string ReadWin(const std::string& windowsPath);
+  // Writes bytes to a file given as a Windows path text (folders created).
+  static void WriteWin(const std::string& windowsPath, const std::string& bytes);
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Reads a whole native file; empty when it is missing.
+std::string ReadFile(const std::filesystem::path& file);
+void WriteFile(const std::filesystem::path& file, const std::string& bytes);
+
+}  // namespace quorlix::test
