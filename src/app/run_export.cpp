@@ -12,36 +12,24 @@
 namespace quorlix {
 namespace {
 
-struct FeedEntry {
-  const char* workingName;
-  const char* prefix;
-  std::function<void(Run&)> procedure;
-};
-
 const std::vector<FeedEntry>& FeedTable() {
   static const std::vector<FeedEntry> table = {
-      {"PARUVENDU", "", [](Run& r) { ExportParuVendu(r, "PARUVENDU"); }},
-      {"AUTOREFLEX", "", [](Run& r) { ExportParuVendu(r, "AUTOREFLEX"); }},
-      {"RAD1", "", [](Run& r) { ExportInfoPress(r, "Rad1"); }},
-      {"INFOPRESS", "", [](Run& r) { ExportInfoPress(r, "InfoPress"); }},
-      {"AXECIBLES", "AXE", ExportAxeCibles},
-      {"LARGUS", "", ExportLArgus},
-      {"AUTOSCOUT24", "A24", ExportAutoScout24},
-      {"VPN", "", ExportAutoScout24},
-      {"PVO", "", ExportPVO},
-      {"NEOWEBCAR", "", ExportNeoWebCar},
-      {"SITAUTOPRO", "", ExportSitAutoPro},
-      {"LEBONCOIN", "LBC", ExportSitAutoPro},
-      {"TOPANNONCES", "", ExportTopAnnonces},
-      {"ANNONCESJAUNES", "AJ_", ExportAnnoncesJaunes},
+      {"PARUVENDU", "", "ExportParuVendu", [](Run& r) { ExportParuVendu(r, "PARUVENDU"); }},
+      {"AUTOREFLEX", "", "ExportParuVendu", [](Run& r) { ExportParuVendu(r, "AUTOREFLEX"); }},
+      {"RAD1", "", "ExportInfoPress", [](Run& r) { ExportInfoPress(r, "Rad1"); }},
+      {"INFOPRESS", "", "ExportInfoPress", [](Run& r) { ExportInfoPress(r, "InfoPress"); }},
+      {"AXECIBLES", "AXE", "ExportAxeCibles", ExportAxeCibles},
+      {"LARGUS", "", "ExportLArgus", ExportLArgus},
+      {"AUTOSCOUT24", "A24", "ExportAutoScout24", ExportAutoScout24},
+      {"VPN", "", "ExportAutoScout24", ExportAutoScout24},
+      {"PVO", "", "ExportPVO", ExportPVO},
+      {"NEOWEBCAR", "", "ExportNeoWebCar", ExportNeoWebCar},
+      {"SITAUTOPRO", "", "ExportSitAutoPro", ExportSitAutoPro},
+      {"LEBONCOIN", "LBC", "ExportSitAutoPro", ExportSitAutoPro},
+      {"TOPANNONCES", "", "ExportTopAnnonces", ExportTopAnnonces},
+      {"ANNONCESJAUNES", "AJ_", "ExportAnnoncesJaunes", ExportAnnoncesJaunes},
   };
   return table;
-}
-
-const FeedEntry* FindFeed(const std::string& workingName) {
-  for (const FeedEntry& e : FeedTable())
-    if (workingName == e.workingName) return &e;
-  return nullptr;
 }
 
 void ReadOptions(Run& run) {
@@ -56,6 +44,12 @@ void ReadOptions(Run& run) {
 }
 
 }  // namespace
+
+const FeedEntry* FindFeed(const std::string& workingName) {
+  for (const FeedEntry& e : FeedTable())
+    if (workingName == e.workingName) return &e;
+  return nullptr;
+}
 
 const std::vector<std::string>& FeedListItems() {
   static const std::vector<std::string> items = {

@@ -1,12 +1,24 @@
 // Dispatch of one feed per process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
 
 namespace quorlix {
+
+// One accepted feed name: its work-file prefix and the procedure serving it.
+struct FeedEntry {
+  const char* workingName;    // upper case, as the dispatch compares it
+  const char* prefix;         // `FeedPrefix`
+  const char* procedureName;  // the procedure that serves it, for the record
+  std::function<void(Run&)> procedure;
+};
+
+// The entry of an upper-case working name, compared exactly; null when none.
+const FeedEntry* FindFeed(const std::string& workingName);
 
 // The fourteen names of the feed list, in its order.
 const std::vector<std::string>& FeedListItems();

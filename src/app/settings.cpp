@@ -1,7 +1,6 @@
 #include "app/settings.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/cp1252.h"
@@ -16,10 +15,16 @@ std::string_view TrimBlanks(std::string_view t) {
 }
 
 bool LoadText(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  char buf[8192];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
   // A file saved as UTF-8 with its byte order mark is read as UTF-8.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text = Utf8ToAnsi(std::string_view(text).substr(3));
   return true;
@@ -28,8 +33,8 @@ bool LoadText(const std::filesystem::path& file, std::string& text) {
 }  // namespace
 
 bool Settings::Readable() const {
-  std::ifstream in(file_, std::ios::binary);
-  return static_cast<bool>(in) && !std::filesystem::is_directory(file_);
+  std::string text;
+  return LoadText(file_, text);
 }
 
 std::string Settings::Read(const std::string& section, const std::string& key,
