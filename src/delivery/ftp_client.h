@@ -3,9 +3,11 @@
 // part of connecting, the commands the system describes and no more.
 // Its status texts (connecting, connected, disconnecting, ...) go to the
 // status handler, which the run points at the memo (`IdFTP1Status`,
-// `IdFTP2Status`).
+// `IdFTP2Status`). Names and paths are Windows-1252 texts; they travel as
+// UTF-8.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +27,14 @@ class FtpError : public Error {
 class FtpClient {
  public:
   using StatusHandler = std::function<void(const std::string&)>;
+  // Called about every 50 ms while a call waits for the network, so the
+  // front end can serve its messages.
+  using IdleHandler = std::function<void()>;
+
+  struct Timeouts {
+    std::chrono::milliseconds connect{30000};  // to open the connection
+    std::chrono::milliseconds idle{60000};     // a reply or transfer that moves nothing
+  };
 
   explicit FtpClient(StatusHandler onStatus = {});
   ~FtpClient();
@@ -32,18 +42,29 @@ class FtpClient {
   FtpClient& operator=(const FtpClient&) = delete;
 
   void SetStatusHandler(StatusHandler onStatus);
+  void SetIdleHandler(IdleHandler onIdle);
+  void SetTimeouts(Timeouts timeouts);
+
+  // True from a successful Connect until Disconnect or until the control
+  // connection is lost.
   bool Connected() const;
-  // Connects to host (optionally "host:port", 21 otherwise) and logs in.
+  // Connects to host ("host:port", 21 otherwise) and logs in; an open
+  // connection is closed first.
   void Connect(const std::string& host, const std::string& user, const std::string& password);
-  // CWD to a remote directory.
+  // CWD to a remote directory; a relative one is taken from the current.
   void ChangeDir(const std::string& dir);
   // MDTM of a file of the current directory, in local time; 0 when the
-  // server answers anything but 213. Throws when the exchange fails.
+  // server answers anything but 213. Throws when the exchange fails or the
+  // time stamp is malformed.
   TDateTime FileDate(const std::string& name);
-  // RETR into a local file that must not exist yet (never overwritten).
+  // RETR of a file of the current directory into a local file that must
+  // not exist yet. The data lands in a temporary file of the same folder,
+  // renamed on success and removed on failure: the local file is never
+  // overwritten and never left truncated.
   void Get(const std::string& remoteName, const std::filesystem::path& localFile);
-  // STOR, replacing a remote file of that name.
+  // STOR into the current directory, replacing a remote file of that name.
   void Put(const std::filesystem::path& localFile, const std::string& remoteName);
+  // QUIT and close; nothing happens when not connected.
   void Disconnect();
 
  private:
