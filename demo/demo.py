@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """Runs Quorlix feeds on the built-in demo.
 
-Lays out a private Windows prefix under .demo/ (export data files, a photo
-store), starts the local servers the feeds talk to, writes a demo Quorlix.ini
-beside a copy of the executable, runs the feed in the console and shows where
-its delivery landed and what its run log holds. Feeds bring their own sample
-data in demo/feeds/<FEED>/ (ExpDatas<FEED>.xml and optional settings lines in
-settings.ini).
+Lays out a private Windows prefix under .demo/ (export data files, a local
+photo store), starts the servers the feeds talk to on loopback (the image
+server and the portal drop box, with the FTP server the tests use), writes a
+demo Quorlix.ini beside a copy of the executable, runs the feed in the
+console, then shows where its delivery landed and what its run log holds.
+
+Each feed brings its sample data in demo/feeds/<FEED>/: its export data file
+(ExpDatas<FEED>.xml) and, optionally, settings.ini, lines added to the demo
+settings, in which {portal}, {images}, {user} and {password} stand for the
+servers' addresses and login. Photos come from demo/photos/: store/ is copied
+into the local photo store, server/ into the image server's tree.
 """
 import argparse
 import os
@@ -17,6 +22,29 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 DEMO = ROOT / ".demo"
+PREFIX = DEMO / "prefix"
+USER, PASSWORD = "quorlix", "secret"
+
+
+class FtpServer:
+    """tests/support/ftp_server.py on a free loopback port."""
+
+    def __init__(self, name: str):
+        self.home = DEMO / "servers" / name
+        self.home.mkdir(parents=True, exist_ok=True)
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", str(ROOT / "tests" / "support" / "ftp_server.py"),
+             "--home", str(self.home), "--user", USER, "--password", PASSWORD,
+             "--log", str(DEMO / "servers" / f"{name}.commands")],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("PORT "):
+            raise SystemExit(f"the demo's {name} FTP server did not start")
+        self.address = f"127.0.0.1:{int(line.split()[1])}"
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
 
 
 def prepare(build: Path) -> Path:
@@ -30,26 +58,53 @@ def prepare(build: Path) -> Path:
     return bindir
 
 
-def data_dir() -> Path:
-    return DEMO / "prefix" / "drive_c" / "projects" / "morvane" / "data" / "Quorlix"
+def copy_tree(source: Path, target: Path):
+    if source.is_dir():
+        shutil.copytree(source, target, dirs_exist_ok=True)
+
+
+def settings_for(feed: str, images: FtpServer, portal: FtpServer) -> str:
+    values = {"portal": portal.address, "images": images.address, "user": USER, "password": PASSWORD}
+    lines = [
+        "[Options]",
+        "URLImages=http://photos.demo.invalid/sardane",
+        "[Sardane]",
+        f"ServeurFTP={images.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=www/sardane",
+        f"[{feed.upper()}]",
+        f"ServeurFTP={portal.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=",
+    ]
+    extra = ROOT / "demo" / "feeds" / feed.upper() / "settings.ini"
+    if extra.exists():
+        lines.append(extra.read_text(encoding="cp1252").format_map(values))
+    return "\r\n".join(lines) + "\r\n"
 
 
 def run_feed(bindir: Path, feed: str) -> int:
     feed_dir = ROOT / "demo" / "feeds" / feed.upper()
-    data_dir().mkdir(parents=True, exist_ok=True)
-    settings = ["[Options]", "Debug=0"]
-    if feed_dir.is_dir():
-        for f in feed_dir.glob("ExpDatas*.xml"):
-            shutil.copy2(f, data_dir() / f.name)
-        extra = feed_dir / "settings.ini"
-        if extra.exists():
-            settings.append(extra.read_text(encoding="cp1252"))
-    (bindir / "Quorlix.ini").write_text("\r\n".join(settings) + "\r\n", encoding="cp1252")
-    env = dict(os.environ, QUORLIX_PREFIX=str(DEMO / "prefix"), QUORLIX_UI="console")
-    print(f"== Quorlix {feed}")
-    status = subprocess.call([str(bindir / "Quorlix"), feed], env=env)
-    log = DEMO / "prefix" / "drive_c" / "WINDOWS" / "TEMP" / f"Felgrave{feed.upper()}.log"
-    print(f"== exit status {status}; run log {log}:")
+    data = PREFIX / "drive_c" / "projects" / "morvane" / "data" / "Quorlix"
+    data.mkdir(parents=True, exist_ok=True)
+    for f in feed_dir.glob("ExpDatas*.xml"):
+        shutil.copy2(f, data / f.name)
+    copy_tree(ROOT / "demo" / "photos" / "store", PREFIX / "drive_c" / "projects" / "morvane" / "images")
+
+    images, portal = FtpServer("images"), FtpServer("portal")
+    try:
+        copy_tree(ROOT / "demo" / "photos" / "server", images.home / "www" / "sardane")
+        (bindir / "Quorlix.ini").write_text(settings_for(feed, images, portal), encoding="cp1252")
+        env = dict(os.environ, QUORLIX_PREFIX=str(PREFIX), QUORLIX_UI="console")
+        print(f"== Quorlix {feed} (image server {images.address}, portal {portal.address})", flush=True)
+        status = subprocess.call([str(bindir / "Quorlix"), feed], env=env)
+    finally:
+        images.stop()
+        portal.stop()
+
+    print(f"== exit status {status}")
+    delivered = sorted(p for p in portal.home.rglob("*") if p.is_file())
+    print("== delivered to the portal drop box:" if delivered else "== nothing delivered to the portal")
+    for p in delivered:
+        print(f"   {p} ({p.stat().st_size} bytes)")
+    log = PREFIX / "drive_c" / "WINDOWS" / "TEMP" / f"Felgrave{feed.upper()}.log"
+    print(f"== run log {log}:")
     if log.exists():
         sys.stdout.write(log.read_bytes().decode("cp1252"))
     return status
