@@ -1,0 +1,620 @@
+#include "data/xml_cursor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include "app/error.h"
+#include "platform/cp1252.h"
+#include "platform/win_path.h"
+
+namespace quorlix {
+
+// One loaded document, shared by every cursor on it. Nodes a cursor removes
+// are unlinked, not freed: other cursors may still stand on them (a fixed
+// selection keeps its removed nodes), so they live as long as the document.
+struct XmlDocument {
+  explicit XmlDocument(xmlDocPtr d) : doc(d), xpath(xmlXPathNewContext(d)) {
+    if (!xpath) {
+      xmlFreeDoc(doc);
+      throw Error("Out of memory creating the XPath context");
+    }
+    xmlXPathContextSetCache(xpath, 1, -1, 0);
+  }
+  ~XmlDocument() {
+    // Detached nodes first: their names and texts may live in the
+    // document's dictionary.
+    for (xmlNodePtr n : detached) xmlFreeNode(n);
+    xmlXPathFreeContext(xpath);
+    xmlFreeDoc(doc);
+  }
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  void Detach(xmlNodePtr n) {
+    xmlUnlinkNode(n);
+    detached.push_back(n);
+    ++stamp;
+  }
+  void Attach(xmlNodePtr parent, xmlNodePtr child) {
+    xmlAddChild(parent, child);
+    ++stamp;
+  }
+
+  xmlDocPtr doc;
+  xmlXPathContextPtr xpath;
+  std::vector<xmlNodePtr> detached;
+  // Changes whenever a child list of the document changes, so that the live
+  // selections know when their counted length and neighbours are stale.
+  std::uint64_t stamp = 1;
+};
+
+namespace {
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
+
+// Collects the first error libxml2 reports while it is in scope, instead of
+// letting the library print it.
+class ErrorCapture {
+ public:
+  ErrorCapture() : savedHandler_(xmlStructuredError), savedContext_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(this, &ErrorCapture::Handle);
+  }
+  ~ErrorCapture() { xmlSetStructuredErrorFunc(savedContext_, savedHandler_); }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  bool failed = false;
+  int code = 0;
+  int line = 0;
+  int column = 0;
+  int position = -1;
+  std::string message;
+
+ private:
+  static void Handle(void* self, xmlErrorPtr e) {
+    auto* c = static_cast<ErrorCapture*>(self);
+    if (c->failed || e == nullptr || e->level == XML_ERR_WARNING) return;
+    c->failed = true;
+    c->code = e->code;
+    c->line = e->line;
+    c->column = e->int2;
+    c->position = e->domain == XML_FROM_XPATH ? e->int1 : -1;
+    c->message = e->message ? e->message : "unknown error";
+    while (!c->message.empty() && (c->message.back() == '\n' || c->message.back() == '\r'))
+      c->message.pop_back();
+  }
+
+  xmlStructuredErrorFunc savedHandler_;
+  void* savedContext_;
+};
+
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+const char* C(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
+std::string SourceLine(std::string_view source, int line) {
+  std::size_t start = 0;
+  for (int i = 1; i < line && start != std::string_view::npos; ++i) {
+    start = source.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (line < 1 || start == std::string_view::npos || start > source.size()) return {};
+  std::size_t end = source.find('\n', start);
+  if (end == std::string_view::npos) end = source.size();
+  std::string_view text = source.substr(start, end - start);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return Utf8ToAnsi(text);
+}
+
+// Whitespace-only text between elements is not kept: a blank text node with
+// an element beside it goes.
+void DropBlankText(xmlNodePtr parent) {
+  bool hasElement = false;
+  for (xmlNodePtr c = parent->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) {
+      hasElement = true;
+      DropBlankText(c);
+    }
+  if (!hasElement) return;
+  for (xmlNodePtr c = parent->children; c;) {
+    xmlNodePtr next = c->next;
+    if (c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
+      xmlUnlinkNode(c);
+      xmlFreeNode(c);
+    }
+    c = next;
+  }
+}
+
+// Parses UTF-8 (or, from a file, the bytes in their declared encoding).
+// A parse error raises the message "Error <code> on line <l>, char <c> in
+// "<url>"" + CR LF + the offending line + CR LF + the reason.
+std::shared_ptr<XmlDocument> Parse(std::string_view bytes, const std::string& url, const std::string& baseUrl,
+                                   int extraOptions) {
+  xmlInitParser();
+  xmlDocPtr doc = nullptr;
+  ErrorCapture errors;
+  doc = xmlReadMemory(bytes.data(), int(bytes.size()), baseUrl.empty() ? nullptr : baseUrl.c_str(), nullptr,
+                      kParseOptions | extraOptions);
+  if (!doc || errors.failed) {
+    if (doc) xmlFreeDoc(doc);
+    if (!errors.failed) {
+      // The library reports nothing for an empty buffer.
+      errors.code = XML_ERR_DOCUMENT_EMPTY;
+      errors.line = errors.column = 1;
+      errors.message = "Document is empty";
+    }
+    throw Error("Error " + std::to_string(errors.code) + " on line " + std::to_string(errors.line) + ", char " +
+                std::to_string(errors.column) + " in \"" + url + "\"\r\n" + SourceLine(bytes, errors.line) +
+                "\r\n" + Utf8ToAnsi(errors.message));
+  }
+  auto result = std::make_shared<XmlDocument>(doc);
+  if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
+    DropBlankText(root);
+    // Prefixes declared on the root element can be used in expressions.
+    for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next)
+      if (ns->prefix) xmlXPathRegisterNs(result->xpath, ns->prefix, ns->href);
+  }
+  // Numbers the elements in document order, so that sorting a large
+  // selection costs one comparison per pair instead of a walk.
+  xmlXPathOrderDocElems(doc);
+  return result;
+}
+
+// The encoding named by the declaration at the start of a text; empty when
+// there is no declaration or it names none.
+std::string DeclaredEncoding(std::string_view text) {
+  if (text.substr(0, 5) != "<?xml") return {};
+  const std::size_t end = text.find("?>");
+  if (end == std::string_view::npos) return {};
+  const std::string_view decl = text.substr(5, end - 5);
+  std::size_t p = decl.find("encoding");
+  if (p == std::string_view::npos) return {};
+  p += 8;
+  while (p < decl.size() && std::isspace(static_cast<unsigned char>(decl[p]))) ++p;
+  if (p >= decl.size() || decl[p] != '=') return {};
+  ++p;
+  while (p < decl.size() && std::isspace(static_cast<unsigned char>(decl[p]))) ++p;
+  if (p >= decl.size() || (decl[p] != '"' && decl[p] != '\'')) return {};
+  const char quote = decl[p++];
+  const std::size_t close = decl.find(quote, p);
+  if (close == std::string_view::npos) return {};
+  return std::string(decl.substr(p, close - p));
+}
+
+std::string XPathErrorText(const ErrorCapture& e, const std::string& xpath) {
+  std::string text = "XPath error : " + Utf8ToAnsi(e.message) + "\r\n" + xpath;
+  if (e.position >= 0) text += "\r\n" + std::string(std::size_t(e.position), ' ') + "^";
+  return text;
+}
+
+// An expression that is one plain element name: its value is the first
+// child element of that name, which a walk of the children finds without
+// compiling anything. Names outside ASCII take the general road.
+bool IsPlainName(std::string_view s) {
+  if (s.empty()) return false;
+  const auto isStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!isStart(s[0])) return false;
+  return std::all_of(s.begin() + 1, s.end(), [&](char c) {
+    return isStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  });
+}
+
+bool IsNamed(xmlNodePtr n, const std::string& name) {
+  return n->type == XML_ELEMENT_NODE && n->ns == nullptr && std::strcmp(C(n->name), name.c_str()) == 0;
+}
+
+// Evaluates an expression from a context node; the result must be a node
+// set. Raises the engine's error for an invalid expression.
+xmlXPathObjectPtr Evaluate(XmlDocument& d, xmlNodePtr context, const std::string& xpath) {
+  const std::string utf8 = AnsiToUtf8(xpath);
+  d.xpath->node = context;
+  ErrorCapture errors;
+  xmlXPathObjectPtr result = xmlXPathEvalExpression(X(utf8), d.xpath);
+  if (!result || errors.failed) {
+    if (result) xmlXPathFreeObject(result);
+    if (!errors.failed) errors.message = "Invalid expression";
+    throw Error(XPathErrorText(errors, xpath));
+  }
+  if (result->type != XPATH_NODESET) {
+    xmlXPathFreeObject(result);
+    throw Error("XPath error : the expression does not yield nodes\r\n" + xpath);
+  }
+  return result;
+}
+
+std::vector<xmlNodePtr> SelectNodes(XmlDocument& d, xmlNodePtr context, const std::string& xpath) {
+  std::vector<xmlNodePtr> nodes;
+  if (IsPlainName(xpath)) {
+    for (xmlNodePtr c = context->children; c; c = c->next)
+      if (IsNamed(c, xpath)) nodes.push_back(c);
+    return nodes;
+  }
+  xmlXPathObjectPtr result = Evaluate(d, context, xpath);
+  if (xmlNodeSetPtr set = result->nodesetval) {
+    for (int i = 0; i < set->nodeNr; ++i) {
+      if (set->nodeTab[i]->type == XML_NAMESPACE_DECL) {
+        // Namespace nodes are copies that die with the result.
+        xmlXPathFreeObject(result);
+        throw Error("XPath error : namespace nodes cannot be selected\r\n" + xpath);
+      }
+      nodes.push_back(set->nodeTab[i]);
+    }
+  }
+  xmlXPathFreeObject(result);
+  return nodes;
+}
+
+std::string ContentOf(xmlNodePtr n) {
+  if (n->type == XML_NAMESPACE_DECL) return Utf8ToAnsi(C(reinterpret_cast<xmlNsPtr>(n)->href));
+  // The usual field: one text child.
+  if ((n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->children &&
+      n->children == n->last && n->children->type == XML_TEXT_NODE)
+    return n->children->content ? Utf8ToAnsi(C(n->children->content)) : std::string();
+  xmlChar* content = xmlNodeGetContent(n);
+  std::string text = content ? Utf8ToAnsi(C(content)) : std::string();
+  xmlFree(content);
+  return text;
+}
+
+// The first node an expression yields, or null.
+xmlNodePtr FirstNode(XmlDocument& d, xmlNodePtr context, const std::string& xpath) {
+  if (IsPlainName(xpath)) {
+    for (xmlNodePtr c = context->children; c; c = c->next)
+      if (IsNamed(c, xpath)) return c;
+    return nullptr;
+  }
+  const std::vector<xmlNodePtr> nodes = SelectNodes(d, context, xpath);
+  return nodes.empty() ? nullptr : nodes.front();
+}
+
+void RequireName(const std::string& name) {
+  if (name.empty() || xmlValidateName(X(AnsiToUtf8(name)), 0) != 0)
+    throw Error("The name \"" + name + "\" is not a valid XML name");
+}
+
+void RequireElement(xmlNodePtr n, const char* what) {
+  if (n->type != XML_ELEMENT_NODE)
+    throw Error(std::string("Cannot ") + what + " on a node that is not an element");
+}
+
+// Makes the node's content one text node holding the value (no node for an
+// empty value).
+void ReplaceContent(XmlDocument& d, xmlNodePtr n, const std::string& value) {
+  const std::string utf8 = AnsiToUtf8(value);
+  if (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) {
+    xmlNodeSetContent(n, X(utf8));  // text, comment, processing instruction
+    return;
+  }
+  xmlNodePtr only = n->children;
+  if (only && only == n->last && only->type == XML_TEXT_NODE && !utf8.empty()) {
+    xmlNodeSetContent(only, X(utf8));
+    return;
+  }
+  while (n->children) d.Detach(n->children);
+  if (!utf8.empty()) d.Attach(n, xmlNewDocText(d.doc, X(utf8)));
+}
+
+// Serialises a node, or the whole document (with the library's own
+// declaration only when asked), without indentation.
+std::string Serialise(xmlDocPtr doc, xmlNodePtr node, const char* encoding, bool declaration = false) {
+  xmlBufferPtr buffer = xmlBufferCreate();
+  if (!buffer) throw Error("Out of memory serialising the document");
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding, (declaration ? 0 : XML_SAVE_NO_DECL) | XML_SAVE_AS_XML);
+  if (!save) {
+    xmlBufferFree(buffer);
+    throw Error(std::string("Unsupported encoding \"") + encoding + "\"");
+  }
+  const long written = node ? xmlSaveTree(save, node) : xmlSaveDoc(save, doc);
+  const int closed = xmlSaveClose(save);
+  std::string bytes(C(xmlBufferContent(buffer)), std::size_t(xmlBufferLength(buffer)));
+  xmlBufferFree(buffer);
+  if (written < 0 || closed < 0)
+    throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\"");
+  return bytes;
+}
+
+// The declaration of a document saved without an encoding.
+std::string Declaration(xmlDocPtr doc) {
+  std::string decl = "<?xml version=\"";
+  decl += doc->version ? C(doc->version) : "1.0";
+  decl += "\"";
+  if (doc->standalone == 1) decl += " standalone=\"yes\"";
+  if (doc->standalone == 0) decl += " standalone=\"no\"";
+  return decl + "?>\n";
+}
+
+bool HasDeclaration(xmlDocPtr doc) { return doc->standalone != -1; }
+
+// Writes a file through a temporary one in the same folder, renamed over the
+// target only when complete, so a failed save never leaves a cut file.
+void ReplaceFile(const std::filesystem::path& target, const std::string& bytes) {
+  static unsigned counter = 0;
+  const std::filesystem::path temp =
+      target.string() + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw Error(std::strerror(errno));
+  std::size_t done = 0;
+  int err = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    done += std::size_t(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    throw Error(std::strerror(err));
+  }
+}
+
+}  // namespace
+
+TXMLCursor::TXMLCursor() = default;
+TXMLCursor::~TXMLCursor() = default;
+
+void TXMLCursor::SetDocument(std::shared_ptr<XmlDocument> doc) {
+  doc_ = std::move(doc);
+  fixed_.clear();
+  parent_ = nullptr;
+  kind_ = Kind::None;
+  if (xmlNodePtr root = xmlDocGetRootElement(doc_->doc)) {
+    kind_ = Kind::Fixed;
+    fixed_.push_back(root);
+  }
+  First();
+}
+
+void TXMLCursor::Load(const std::string& fileName) {
+  const bool exists = FileExists(fileName);
+  try {
+    const std::filesystem::path native = NativePath(fileName);
+    std::ifstream in(native, std::ios::binary);
+    if (!in) throw Error("failed to load external entity \"" + fileName + "\"");
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw Error("I/O error reading \"" + fileName + "\"");
+    SetDocument(Parse(bytes, fileName, native.string(), 0));
+  } catch (const Error& e) {
+    const std::string prefix = exists ? "TXMLCursor.Load FileName: \"" + fileName + "\""
+                                      : "TXMLCursor.Load FileName[" + fileName + "] does not exists";
+    throw Error(prefix + "\r\n" + e.what());
+  }
+}
+
+void TXMLCursor::LoadXML(const std::string& xml) {
+  // The text is Windows-1252 whatever its declaration says; the encoding
+  // the declaration names is kept for Save.
+  auto doc = Parse(AnsiToUtf8(xml), "", "", XML_PARSE_IGNORE_ENC);
+  const std::string encoding = DeclaredEncoding(xml);
+  if (!encoding.empty()) {
+    xmlFree(const_cast<xmlChar*>(doc->doc->encoding));
+    doc->doc->encoding = xmlStrdup(X(encoding));
+  }
+  SetDocument(std::move(doc));
+}
+
+XMLCursorPtr TXMLCursor::Select(const std::string& xpath) {
+  auto result = std::make_shared<TXMLCursor>();
+  if (xmlNodePtr context = Editable()) {
+    if (xpath == "*") {
+      result->kind_ = Kind::Live;
+      result->parent_ = context;
+    } else {
+      result->fixed_ = SelectNodes(*doc_, context, xpath);
+      result->kind_ = Kind::Fixed;
+    }
+    result->doc_ = doc_;
+  }
+  result->First();
+  return result;
+}
+
+bool TXMLCursor::Eof() const { return end_ || position_ == -1; }
+
+int TXMLCursor::Count() const {
+  switch (kind_) {
+    case Kind::None:
+      return 0;
+    case Kind::Fixed:
+      return int(fixed_.size());
+    case Kind::Live:
+      break;
+  }
+  if (liveStamp_ != doc_->stamp || liveCount_ < 0) {
+    int n = 0;
+    for (xmlNodePtr c = parent_->children; c; c = c->next) ++n;
+    liveCount_ = n;
+    liveStamp_ = doc_->stamp;
+  }
+  return liveCount_;
+}
+
+xmlNodePtr TXMLCursor::NodeAt(int index) const {
+  if (kind_ == Kind::Fixed) return fixed_[std::size_t(index)];
+  const int n = Count();  // refreshes the stamp
+  // Walking forward from the current node is the usual step.
+  if (node_ && index == position_ + 1 && nodeStamp_ == doc_->stamp && node_->parent == parent_) return node_->next;
+  xmlNodePtr c;
+  if (index <= n / 2) {
+    c = parent_->children;
+    for (int i = 0; i < index; ++i) c = c->next;
+  } else {
+    c = parent_->last;
+    for (int i = n - 1; i > index; --i) c = c->prev;
+  }
+  return c;
+}
+
+void TXMLCursor::MoveTo(int index) {
+  node_ = nullptr;
+  position_ = -1;
+  end_ = true;
+  const int n = Count();
+  if (n == 0) return;
+  if (index < 0 || index >= n)
+    throw Error("TXMLCursor.MoveTo - Index out of range: " + std::to_string(index) + "/" + std::to_string(n));
+  node_ = NodeAt(index);
+  nodeStamp_ = doc_->stamp;
+  position_ = index;
+  end_ = false;
+}
+
+void TXMLCursor::First() { MoveTo(0); }
+
+void TXMLCursor::Last() { MoveTo(Count() - 1); }
+
+void TXMLCursor::Next() {
+  if (kind_ == Kind::None || position_ + 1 >= Count()) {
+    end_ = true;
+    return;
+  }
+  node_ = NodeAt(position_ + 1);
+  nodeStamp_ = doc_->stamp;
+  ++position_;
+}
+
+std::string TXMLCursor::GetValue(const std::string& xpath) {
+  // Reading after Next ran past the end still reads the last node.
+  if (!node_) return {};
+  if (xpath == ".") return ContentOf(node_);
+  if (IsPlainName(xpath)) {
+    xmlNodePtr n = FirstNode(*doc_, node_, xpath);
+    return n ? ContentOf(n) : std::string();
+  }
+  xmlXPathObjectPtr result = Evaluate(*doc_, node_, xpath);
+  std::string text;
+  if (result->nodesetval && result->nodesetval->nodeNr > 0) text = ContentOf(result->nodesetval->nodeTab[0]);
+  xmlXPathFreeObject(result);
+  return text;
+}
+
+void TXMLCursor::SetValue(const std::string& name, const std::string& value) {
+  xmlNodePtr current = Editable();
+  if (!current) return;
+  if (!name.empty() && name[0] == '@') {
+    SetAttribute(name.substr(1), value);
+    return;
+  }
+  xmlNodePtr target = FirstNode(*doc_, current, name);
+  if (!target) {
+    RequireName(name);
+    RequireElement(current, "append an element");
+    target = xmlNewDocNode(doc_->doc, nullptr, X(AnsiToUtf8(name)), nullptr);
+    doc_->Attach(current, target);
+  }
+  ReplaceContent(*doc_, target, value);
+}
+
+void TXMLCursor::SetAttribute(const std::string& name, const std::string& value) {
+  xmlNodePtr current = Editable();
+  if (!current) return;
+  RequireName(name);
+  RequireElement(current, "set an attribute");
+  const std::string utf8 = AnsiToUtf8(name);
+  xmlAttrPtr attr = xmlHasNsProp(current, X(utf8), nullptr);
+  if (attr && attr->type == XML_ATTRIBUTE_NODE)
+    ReplaceContent(*doc_, reinterpret_cast<xmlNodePtr>(attr), value);
+  else
+    xmlNewProp(current, X(utf8), X(AnsiToUtf8(value)));
+}
+
+XMLCursorPtr TXMLCursor::AppendChild(const std::string& name, const std::string& value) {
+  RequireName(name);
+  xmlNodePtr parent;
+  if (doc_) {
+    parent = Editable();
+    if (!parent) throw Error("TXMLCursor.AppendChild - EOF");
+    RequireElement(parent, "append an element");
+  } else {
+    xmlInitParser();
+    doc_ = std::make_shared<XmlDocument>(xmlNewDoc(X("1.0")));
+    parent = reinterpret_cast<xmlNodePtr>(doc_->doc);
+  }
+  xmlNodePtr element = xmlNewDocNode(doc_->doc, nullptr, X(AnsiToUtf8(name)), nullptr);
+  doc_->Attach(parent, element);
+  if (!value.empty()) doc_->Attach(element, xmlNewDocText(doc_->doc, X(AnsiToUtf8(value))));
+
+  auto result = std::make_shared<TXMLCursor>();
+  result->doc_ = doc_;
+  result->kind_ = Kind::Live;
+  result->parent_ = parent;
+  result->Last();
+  return result;
+}
+
+void TXMLCursor::Delete() {
+  xmlNodePtr current = Editable();
+  if (!current) return;
+  if (current->parent) doc_->Detach(current);
+  switch (kind_) {
+    case Kind::Fixed:
+      // The removed node keeps its place, so Next goes on to its follower.
+      return;
+    case Kind::Live: {
+      const int n = Count();
+      if (n == 0) {
+        node_ = nullptr;
+        position_ = -1;
+        end_ = true;
+      } else {
+        position_ = std::min(position_, n - 1);
+        node_ = nullptr;
+        node_ = NodeAt(position_);
+        nodeStamp_ = doc_->stamp;
+      }
+      return;
+    }
+    case Kind::None:
+      node_ = nullptr;
+      position_ = -1;
+      end_ = true;
+      return;
+  }
+}
+
+std::string TXMLCursor::XMLText() {
+  if (!node_) return {};
+  xmlDocPtr doc = doc_->doc;
+  if (node_->parent && node_->parent->parent) return Utf8ToAnsi(Serialise(doc, node_, "UTF-8"));
+  std::string text = HasDeclaration(doc) ? "<?xml version=\"1.0\"?>\n" : "";
+  return Utf8ToAnsi(text + Serialise(doc, nullptr, "UTF-8"));
+}
+
+void TXMLCursor::Save(const std::string& fileName) {
+  if (!doc_) return;
+  try {
+    const std::string dir = ExtractFileDir(fileName);
+    if (dir.empty()) throw Error("Cannot Create Blank Directory");
+    if (!ForceDirectories(dir)) throw Error("Cannot create the directory \"" + dir + "\"");
+    xmlDocPtr doc = doc_->doc;
+    // With an encoding, the library writes the declaration in it; without
+    // one, the declaration names none and the text is UTF-8.
+    const std::string bytes =
+        doc->encoding ? Serialise(doc, nullptr, C(doc->encoding), true)
+                      : (HasDeclaration(doc) ? Declaration(doc) : std::string()) +
+                            Serialise(doc, nullptr, "UTF-8");
+    ReplaceFile(NativePath(fileName), bytes);
+  } catch (const Error& e) {
+    throw Error("TXMLCursor.Save FileName: \"" + fileName + "\"\r\n" + e.what());
+  }
+}
+
+}  // namespace quorlix

@@ -1,0 +1,116 @@
+// The XML cursor through which every feed reads, edits and writes XML: an
+// ordered selection of nodes of a DOM document (libxml2), walked with
+// Eof/Next, with XPath selections relative to the current node.
+//
+// Cursors are shared objects (std::shared_ptr) and share their document: a
+// cursor selected from another keeps the document alive, and an edit through
+// one cursor is visible through all of them. Every text crosses the cursor
+// as Windows-1252; characters the document holds outside Windows-1252 read
+// as "?". Failures raise quorlix::Error with the texts the feeds expect.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _xmlNode;
+
+namespace quorlix {
+
+class IXMLCursor;
+using XMLCursorPtr = std::shared_ptr<IXMLCursor>;
+
+class IXMLCursor {
+ public:
+  virtual ~IXMLCursor() = default;
+
+  // Replace this cursor's document by the file's (a Windows path text) and
+  // stand on its root element.
+  virtual void Load(const std::string& fileName) = 0;
+  // The same from a text; the text is parsed as Windows-1252 whatever its
+  // declaration says, and the encoding the declaration names is kept for Save.
+  virtual void LoadXML(const std::string& xml) = 0;
+
+  // A new cursor over what the expression yields from the current node
+  // ("*" exactly: the live list of the current node's children).
+  virtual XMLCursorPtr Select(const std::string& xpath) = 0;
+
+  virtual bool Eof() const = 0;
+  virtual void First() = 0;
+  virtual void Next() = 0;
+  virtual void MoveTo(int index) = 0;
+  virtual void Last() = 0;
+  virtual int Count() const = 0;
+
+  // Text content of the first node the expression yields ("." is the current
+  // node); empty when it yields none.
+  virtual std::string GetValue(const std::string& xpath) = 0;
+  // Sets the text of the first node that the name yields, appending an
+  // element of that name when there is none; "@name" sets an attribute.
+  virtual void SetValue(const std::string& name, const std::string& value) = 0;
+  virtual void SetAttribute(const std::string& name, const std::string& value) = 0;
+  // Appends an element as the current node's last child (or as the root of
+  // a new document) and returns a cursor standing on it.
+  virtual XMLCursorPtr AppendChild(const std::string& name, const std::string& value) = 0;
+  // Removes the current node with its subtree from the document.
+  virtual void Delete() = 0;
+
+  // The current node's XML, or the whole document's for the root element.
+  virtual std::string XMLText() = 0;
+  // Writes the document in the encoding its declaration names (UTF-8 when
+  // none), creating missing directories.
+  virtual void Save(const std::string& fileName) = 0;
+};
+
+struct XmlDocument;
+
+class TXMLCursor final : public IXMLCursor {
+ public:
+  TXMLCursor();
+  ~TXMLCursor() override;
+
+  void Load(const std::string& fileName) override;
+  void LoadXML(const std::string& xml) override;
+  XMLCursorPtr Select(const std::string& xpath) override;
+  bool Eof() const override;
+  void First() override;
+  void Next() override;
+  void MoveTo(int index) override;
+  void Last() override;
+  int Count() const override;
+  std::string GetValue(const std::string& xpath) override;
+  void SetValue(const std::string& name, const std::string& value) override;
+  void SetAttribute(const std::string& name, const std::string& value) override;
+  XMLCursorPtr AppendChild(const std::string& name, const std::string& value) override;
+  void Delete() override;
+  std::string XMLText() override;
+  void Save(const std::string& fileName) override;
+
+ private:
+  enum class Kind { None, Fixed, Live };
+
+  void SetDocument(std::shared_ptr<XmlDocument> doc);
+  // The node at an index of the selection.
+  _xmlNode* NodeAt(int index) const;
+  // Current node for edits: none at the end.
+  _xmlNode* Editable() const { return Eof() ? nullptr : node_; }
+
+  std::shared_ptr<XmlDocument> doc_;
+  Kind kind_ = Kind::None;
+  std::vector<_xmlNode*> fixed_;  // a fixed selection
+  _xmlNode* parent_ = nullptr;    // whose children form the live selection
+  int position_ = -1;
+  _xmlNode* node_ = nullptr;
+  bool end_ = true;
+  // The live list as last counted, valid while the document is unchanged.
+  mutable std::uint64_t liveStamp_ = 0;
+  mutable int liveCount_ = -1;
+  // The document's stamp when node_ was taken at position_.
+  std::uint64_t nodeStamp_ = 0;
+};
+
+// A new, empty cursor.
+inline XMLCursorPtr NewXMLCursor() { return std::make_shared<TXMLCursor>(); }
+
+}  // namespace quorlix

@@ -1,0 +1,327 @@
+#include "data/xml_cursor.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "app/error.h"
+#include "platform/win_path.h"
+#include "support/sandbox.h"
+
+namespace quorlix {
+namespace {
+
+using test::Sandbox;
+
+// A small export: three vehicles, one photo link, blank lines and
+// indentation that the load drops.
+const std::string kExport =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<document>\n"
+    "  <DataVOS EOF=\"0\" RecordName=\"DataVO\">\n"
+    "    <DataVO><idVO>1</idVO><telephone>01</telephone><NomPhoto3/></DataVO>\n"
+    "    <DataVO><idVO>2</idVO><telephone>02</telephone></DataVO>\n"
+    "    <DataVO><idVO>3</idVO><telephone>03</telephone></DataVO>\n"
+    "  </DataVOS>\n"
+    "  <LiensImagesS><LiensImages><idVO>2</idVO><NomImage>AAA/BB/x</NomImage></LiensImages></LiensImagesS>\n"
+    "</document>\n";
+
+XMLCursorPtr Loaded(const std::string& xml = kExport) {
+  auto c = NewXMLCursor();
+  c->LoadXML(xml);
+  return c;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(XmlCursor, NewCursorIsEmptyAndHarmless) {
+  Sandbox box;
+  auto c = NewXMLCursor();
+  EXPECT_TRUE(c->Eof());
+  EXPECT_EQ(c->Count(), 0);
+  EXPECT_EQ(c->GetValue("."), "");
+  EXPECT_EQ(c->XMLText(), "");
+  c->SetValue("a", "b");
+  c->Delete();
+  c->Next();
+  EXPECT_TRUE(c->Select("/document")->Eof());
+  c->Save("C:\\nowhere\\x.xml");  // no document: nothing happens
+  EXPECT_FALSE(std::filesystem::exists(NativePath("C:\\nowhere")));
+}
+
+TEST(XmlCursor, LoadStandsOnTheRootElement) {
+  Sandbox box;
+  Sandbox::WriteWin("c:\\projects\\morvane\\data\\Quorlix\\ExpDatasTEST.xml", kExport);
+  auto c = NewXMLCursor();
+  c->Load("c:\\projects\\morvane\\data\\quorlix\\ExpDatasTEST.xml");
+  EXPECT_FALSE(c->Eof());
+  EXPECT_EQ(c->Count(), 1);
+  EXPECT_EQ(c->GetValue("."), "1012023032AAA/BB/x");
+  // Absolute and relative expressions both work from the root.
+  EXPECT_EQ(c->Select("/document/DataVOS/DataVO")->Count(), 3);
+  EXPECT_EQ(c->Select("DataVOS/DataVO")->Count(), 3);
+}
+
+TEST(XmlCursor, SelectionThatMatchesNothingIsAtItsEnd) {
+  auto c = Loaded("<document><LiensImagesS/></document>");
+  auto none = c->Select("/document/DataVOS/DataVO");
+  EXPECT_TRUE(none->Eof());
+  EXPECT_EQ(none->Count(), 0);
+  none->Next();
+  EXPECT_TRUE(none->Eof());
+  // Selecting from a cursor at its end gives an empty cursor, not an error.
+  EXPECT_TRUE(none->Select("idVO")->Eof());
+  EXPECT_EQ(none->Select("idVO")->Count(), 0);
+}
+
+TEST(XmlCursor, MissingAndEmptyElementsReadEmpty) {
+  auto rec = Loaded()->Select("/document/DataVOS/DataVO");
+  EXPECT_EQ(rec->GetValue("NomPhoto3"), "");  // present, empty
+  EXPECT_EQ(rec->GetValue("NomPhoto4"), "");  // missing
+  EXPECT_EQ(rec->GetValue("telephone"), "01");
+  EXPECT_EQ(rec->GetValue("../../LiensImagesS/LiensImages[idVO=2]/NomImage"), "AAA/BB/x");
+  EXPECT_EQ(rec->GetValue("@RecordName"), "");
+  EXPECT_EQ(rec->Select("..")->GetValue("@RecordName"), "DataVO");
+}
+
+TEST(XmlCursor, WalkVisitsEveryRecordAndNextPastTheEndKeepsTheLast) {
+  auto rec = Loaded()->Select("/document/DataVOS/DataVO");
+  std::string seen;
+  for (; !rec->Eof(); rec->Next()) seen += rec->GetValue("idVO");
+  EXPECT_EQ(seen, "123");
+  // Reading after the end reads the last record; writing does nothing.
+  EXPECT_EQ(rec->GetValue("idVO"), "3");
+  rec->SetValue("idVO", "9");
+  rec->SetValue("extra", "9");
+  rec->Delete();
+  rec->Last();
+  EXPECT_EQ(rec->GetValue("idVO"), "3");
+  EXPECT_EQ(rec->GetValue("extra"), "");
+  EXPECT_EQ(rec->Count(), 3);
+}
+
+TEST(XmlCursor, DeleteThenNextVisitsEveryRecordOfAFixedSelection) {
+  auto doc = Loaded();
+  auto rec = doc->Select("/document/DataVOS/DataVO");
+  std::string seen;
+  while (!rec->Eof()) {
+    seen += rec->GetValue("idVO");
+    if (rec->GetValue("idVO") != "3") rec->Delete();
+    EXPECT_EQ(rec->Count(), 3);
+    rec->Next();
+  }
+  EXPECT_EQ(seen, "123");
+  auto left = doc->Select("/document/DataVOS/DataVO");
+  ASSERT_EQ(left->Count(), 1);
+  EXPECT_EQ(left->GetValue("idVO"), "3");
+  // A removed node is gone from the document, not from the old selection.
+  rec->First();
+  EXPECT_EQ(rec->GetValue("idVO"), "1");
+  EXPECT_EQ(doc->XMLText().find("<idVO>1</idVO>"), std::string::npos);
+}
+
+TEST(XmlCursor, StarSelectionIsTheLiveChildList) {
+  auto doc = Loaded();
+  auto fields = doc->Select("/document/DataVOS/DataVO")->Select("*");
+  ASSERT_EQ(fields->Count(), 3);
+  fields->Delete();  // idVO
+  EXPECT_EQ(fields->Count(), 2);
+  EXPECT_EQ(fields->GetValue("."), "01");  // now on the former second child
+  fields->Last();
+  fields->Delete();  // the last one: the cursor stands on the new last
+  EXPECT_EQ(fields->Count(), 1);
+  EXPECT_FALSE(fields->Eof());
+  EXPECT_EQ(fields->GetValue("."), "01");
+  fields->Delete();
+  EXPECT_EQ(fields->Count(), 0);
+  EXPECT_TRUE(fields->Eof());
+  EXPECT_EQ(fields->GetValue("."), "");
+  // The list follows insertions made through another cursor.
+  auto rec = doc->Select("/document/DataVOS/DataVO[1]");
+  auto again = rec->Select("*");
+  rec->SetValue("telephone", "05");
+  rec->AppendChild("email", "a@b");
+  EXPECT_EQ(again->Count(), 2);
+  again->First();
+  again->Next();
+  EXPECT_EQ(again->GetValue("."), "a@b");
+}
+
+TEST(XmlCursor, StarSelectionKeepsTextAndOtherNodes) {
+  auto c = Loaded("<r><a>x</a>text<!--c--><b/></r>");
+  auto children = c->Select("*");
+  EXPECT_EQ(children->Count(), 4);
+  EXPECT_EQ(c->Select("node()")->Count(), 4);
+  EXPECT_EQ(c->Select("r/*")->Count(), 0);
+}
+
+TEST(XmlCursor, MoveToRangeAndEmptySelection) {
+  auto rec = Loaded()->Select("/document/DataVOS/DataVO");
+  EXPECT_EQ(ErrorOf([&] { rec->MoveTo(5); }), "TXMLCursor.MoveTo - Index out of range: 5/3");
+  EXPECT_TRUE(rec->Eof());
+  EXPECT_EQ(ErrorOf([&] { rec->MoveTo(-1); }), "TXMLCursor.MoveTo - Index out of range: -1/3");
+  rec->MoveTo(2);
+  EXPECT_EQ(rec->GetValue("idVO"), "3");
+  rec->First();
+  EXPECT_EQ(rec->GetValue("idVO"), "1");
+  auto none = rec->Select("nothing");
+  none->MoveTo(0);
+  none->MoveTo(7);
+  EXPECT_TRUE(none->Eof());
+}
+
+TEST(XmlCursor, SetValueCreatesThenRewrites) {
+  auto doc = Loaded();
+  auto rec = doc->Select("/document/DataVOS/DataVO[2]");
+  rec->SetValue("email", "x@y.fr");
+  rec->SetValue("email", "z@y.fr");
+  rec->SetValue("telephone", "");
+  rec->SetValue("@type", "VO");
+  rec->SetValue("@type", "VD");
+  EXPECT_EQ(rec->XMLText(), "<DataVO type=\"VD\"><idVO>2</idVO><telephone/><email>z@y.fr</email></DataVO>");
+  rec->SetValue("telephone", "04 < 05 & \"06\"");
+  EXPECT_EQ(rec->GetValue("telephone"), "04 < 05 & \"06\"");
+  EXPECT_NE(rec->XMLText().find("<telephone>04 &lt; 05 &amp; \"06\"</telephone>"), std::string::npos);
+  // What yields nothing and is no element name cannot be created.
+  EXPECT_NE(ErrorOf([&] { rec->SetValue("a/b", "1"); }).find("a/b"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { rec->SetValue("a[", "1"); }).find("XPath error"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { rec->SetAttribute("1x", "1"); }).find("1x"), std::string::npos);
+}
+
+TEST(XmlCursor, InvalidExpressionsRaiseTheEnginesError) {
+  auto c = Loaded();
+  for (const char* bad : {"/document/DataVO[", "p:x", "count(DataVOS)", "'"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(ErrorOf([&] { c->Select(bad); }).rfind("XPath error : ", 0), 0u);
+    EXPECT_EQ(ErrorOf([&] { c->GetValue(bad); }).rfind("XPath error : ", 0), 0u);
+  }
+  EXPECT_EQ(ErrorOf([&] { c->Select("/document/DataVO["); }),
+            "XPath error : Invalid expression\r\n/document/DataVO[\r\n                 ^");
+}
+
+TEST(XmlCursor, PlainNamesFollowXPathNameRules) {
+  // Unprefixed names match elements without a namespace only; prefixes
+  // declared on the root element are bound for expressions.
+  auto c = Loaded("<r xmlns:p=\"urn:p\"><p:a>1</p:a><a>2</a><x xmlns=\"urn:d\"><a>3</a></x></r>");
+  EXPECT_EQ(c->GetValue("a"), "2");
+  EXPECT_EQ(c->GetValue("p:a"), "1");
+  EXPECT_EQ(c->Select("x")->GetValue("a"), "");
+  EXPECT_EQ(c->Select("x")->Select("a")->Count(), 0);
+  EXPECT_EQ(c->Select("a")->Count(), 1);
+}
+
+TEST(XmlCursor, AppendChildBuildsLiveListsAndNewDocuments) {
+  auto fresh = NewXMLCursor();
+  auto root = fresh->AppendChild("listepa", "");
+  EXPECT_EQ(root->Count(), 1);
+  auto ad = root->AppendChild("annonce", "");
+  auto a = ad->AppendChild("complement", "x");
+  a->SetAttribute("type", "1");
+  auto b = ad->AppendChild("complement", "");
+  EXPECT_EQ(b->Count(), 2);
+  EXPECT_FALSE(b->Eof());
+  EXPECT_EQ(root->XMLText(), "<listepa><annonce><complement type=\"1\">x</complement><complement/></annonce></listepa>\n");
+  auto none = root->Select("nothing");
+  EXPECT_EQ(ErrorOf([&] { none->AppendChild("a", ""); }), "TXMLCursor.AppendChild - EOF");
+}
+
+TEST(XmlCursor, XmlTextOfDocumentAndRecord) {
+  auto doc = Loaded();
+  const std::string text = doc->XMLText();
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\n<document><DataVOS EOF=\"0\" RecordName=\"DataVO\"><DataVO>", 0), 0u);
+  EXPECT_EQ(text.find("\n  "), std::string::npos);
+  auto rec = doc->Select("/document/DataVOS/DataVO");
+  EXPECT_EQ(rec->XMLText(), "<DataVO><idVO>1</idVO><telephone>01</telephone><NomPhoto3/></DataVO>");
+  // Without a declaration, none is written.
+  EXPECT_EQ(Loaded("<a><b/></a>")->XMLText(), "<a><b/></a>\n");
+  // The text goes back through LoadXML unchanged.
+  auto copy = NewXMLCursor();
+  copy->LoadXML(text);
+  EXPECT_EQ(copy->XMLText(), text);
+}
+
+TEST(XmlCursor, TextsCrossAsWindows1252) {
+  // "é" and "€" are single bytes here; the document holds them as UTF-8,
+  // and a character outside Windows-1252 reads as "?".
+  auto c = Loaded("<a><b>Coupé 5€</b><c>&#x151;</c></a>");
+  EXPECT_EQ(c->GetValue("b"), "Coup\xE9 5\x80");
+  EXPECT_EQ(c->GetValue("c"), "?");
+  c->SetValue("d", "Réservé");
+  EXPECT_EQ(c->GetValue("d"), "Réservé");
+  EXPECT_EQ(c->Select("b[.='Coupé 5€']")->Count(), 1);
+}
+
+TEST(XmlCursor, LoadXmlReadsWindows1252AndSaveWritesTheDeclaredEncoding) {
+  Sandbox box;
+  auto c = NewXMLCursor();
+  c->LoadXML("<?xml version=\"1.0\" encoding=\"ISO-8859-15\" ?><annonces><p>5€ é</p></annonces>");
+  EXPECT_EQ(c->GetValue("p"), "5€ é");
+  c->Save("C:\\out\\deep\\er\\latin9.xml");
+  // € is A4 in ISO-8859-15, é stays E9.
+  EXPECT_EQ(Sandbox::ReadWin("C:\\out\\deep\\er\\latin9.xml"),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<annonces><p>5\xA4 \xE9</p></annonces>\n");
+
+  c->LoadXML("<?xml version=\"1.0\"?><document><p>5€ é</p></document>");
+  c->Save("C:\\out\\utf8.xml");
+  EXPECT_EQ(Sandbox::ReadWin("C:\\out\\utf8.xml"),
+            "<?xml version=\"1.0\"?>\n<document><p>5\xE2\x82\xAC \xC3\xA9</p></document>\n");
+  // A file loaded in its declared encoding is saved in it again.
+  Sandbox::WriteWin("C:\\in\\l1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>");
+  c->Load("C:\\in\\l1.xml");
+  EXPECT_EQ(c->GetValue("."), "é");
+  c->Save("C:\\in\\l1.xml");
+  EXPECT_EQ(Sandbox::ReadWin("C:\\in\\l1.xml"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\xE9</a>\n");
+}
+
+TEST(XmlCursor, SaveFailures) {
+  Sandbox box;
+  auto c = Loaded("<a/>");
+  EXPECT_EQ(ErrorOf([&] { c->Save("x.xml"); }), "TXMLCursor.Save FileName: \"x.xml\"\r\nCannot Create Blank Directory");
+  Sandbox::WriteWin("C:\\file", "");
+  EXPECT_EQ(ErrorOf([&] { c->Save("C:\\file\\x.xml"); }).rfind("TXMLCursor.Save FileName: \"C:\\file\\x.xml\"\r\n", 0),
+            0u);
+  // A folder in the way of the file: the error names the cause, nothing is left behind.
+  std::filesystem::create_directories(NativePath("C:\\out\\x.xml"));
+  EXPECT_EQ(ErrorOf([&] { c->Save("C:\\out\\x.xml"); }),
+            "TXMLCursor.Save FileName: \"C:\\out\\x.xml\"\r\nIs a directory");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(NativePath("C:\\out")), {}), 1);
+}
+
+TEST(XmlCursor, LoadErrors) {
+  Sandbox box;
+  auto c = NewXMLCursor();
+  EXPECT_EQ(ErrorOf([&] { c->Load("c:\\data\\missing.xml"); }),
+            "TXMLCursor.Load FileName[c:\\data\\missing.xml] does not exists\r\n"
+            "failed to load external entity \"c:\\data\\missing.xml\"");
+  Sandbox::WriteWin("c:\\data\\broken.xml", "<document>\n<DataVOS>\n<DataVO></DataVOS>\n</document>\n");
+  EXPECT_EQ(ErrorOf([&] { c->Load("c:\\data\\broken.xml"); }),
+            "TXMLCursor.Load FileName: \"c:\\data\\broken.xml\"\r\n"
+            "Error 76 on line 3, char 19 in \"c:\\data\\broken.xml\"\r\n"
+            "<DataVO></DataVOS>\r\n"
+            "Opening and ending tag mismatch: DataVO line 3 and DataVOS");
+  EXPECT_EQ(ErrorOf([&] { c->LoadXML("<a>\n<b>é</a>"); }),
+            "Error 76 on line 2, char 9 in \"\"\r\n<b>é</a>\r\nOpening and ending tag mismatch: b line 2 and a");
+  EXPECT_EQ(ErrorOf([&] { c->LoadXML(""); }), "Error 4 on line 1, char 1 in \"\"\r\n\r\nDocument is empty");
+}
+
+TEST(XmlCursor, SelectionsKeepTheirDocumentAlive) {
+  XMLCursorPtr rec;
+  {
+    auto doc = Loaded();
+    rec = doc->Select("/document/DataVOS/DataVO");
+    doc->LoadXML("<other/>");  // the old document lives on through rec
+  }
+  rec->Next();
+  EXPECT_EQ(rec->GetValue("idVO"), "2");
+  EXPECT_EQ(rec->Select("/document/LiensImagesS/LiensImages")->GetValue("idVO"), "2");
+}
+
+}  // namespace
+}  // namespace quorlix
