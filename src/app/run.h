@@ -3,6 +3,7 @@
 // feed; the front end owns the Run and hands it to the run logic.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,10 @@ struct RunState {
 
   // The image server directory the client was last moved to.
   std::string CurrentRemoteDir;
+  // After a failed connection to the image server, no new attempt before
+  // this moment; the failures in a row lengthen the wait.
+  std::chrono::steady_clock::time_point ImageServerRetryAt{};
+  std::int32_t ImageServerFailures = 0;
 
   bool RunFinished = false;
   std::int32_t CloseTicks = 0;
