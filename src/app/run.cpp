@@ -7,6 +7,9 @@ Run::Run(View& v, std::filesystem::path exeDir, std::vector<std::string> args)
   // The status texts of both FTP clients reach the memo unchanged.
   IdFTP1.SetStatusHandler([this](const std::string& text) { view.AddMemoLine(text); });
   IdFTP2.SetStatusHandler([this](const std::string& text) { view.AddMemoLine(text); });
+  // While a transfer blocks, the front end keeps serving its messages.
+  IdFTP1.SetIdleHandler([this] { view.ProcessMessages(); });
+  IdFTP2.SetIdleHandler([this] { view.ProcessMessages(); });
 }
 
 }  // namespace quorlix

@@ -7,6 +7,7 @@
 #include "app/run_log.h"
 #include "platform/cp1252.h"
 #include "platform/win_path.h"
+#include "support/ftp_server.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
 #include "support/smtp_server.h"
@@ -208,7 +209,7 @@ TEST_F(MailTest, SendingFailuresAreLoggedOnceAndTheRunGoesOn) {
     for (const std::string& f : MessageFiles()) fs::remove(f);
     {
       SmtpServer server(c.options);
-      Settings(c.name == "unreachable" ? test::UnusedPort() : server.Port(), c.settings);
+      Settings(c.name == "unreachable" ? test::ClosedLoopbackPort() : server.Port(), c.settings);
       EXPECT_NO_THROW(SendMail(run, "http://x.test/f.csv", "1 VO"));
     }
     const std::string log = Log();

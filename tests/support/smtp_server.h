@@ -42,7 +42,4 @@ class SmtpServer {
   std::filesystem::path records_;
 };
 
-// A loopback port where nothing listens (bound, then released).
-int UnusedPort();
-
 }  // namespace quorlix::test
