@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return PrintHelp();
   if (argc == 2 && std::string(argv[1]) == "--version") return PrintVersion();
 #ifdef QUORLIX_HAS_WINDOW
-  if (WantsWindow()) return quorlix::RunWindow(argc, argv);
+  if (WantsWindow() && quorlix::DisplayReachable()) return quorlix::RunWindow(argc, argv);
 #else
   (void)WantsWindow;
 #endif

@@ -134,6 +134,7 @@ TForm1::FieldEdits TForm1::BuildFields(QGroupBox* box, const char* suffix, const
   FieldEdits f{edit("paramServeur", initial.Server), edit("paramUser", initial.User),
                edit("paramPassword", initial.Password), edit("paramRepert", initial.Repert)};
   f.password->setEchoMode(QLineEdit::Password);
+  f.password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
   auto* layout = new QFormLayout(box);
   layout->addRow(ToQString("Serveur FTP :"), f.server);
   layout->addRow(ToQString("Utilisateur :"), f.user);
@@ -184,8 +185,12 @@ void TForm1::Guarded(const std::function<void()>& step) {
 }
 
 void TForm1::ShowBox(bool error, const std::string& text) {
+  const QString message = ToQString(text);
+  // A notice that repeats per photo opens one box, not one per photo.
+  for (const QMessageBox* open : findChildren<QMessageBox*>("MessageBox"))
+    if (open->isVisible() && open->text() == message) return;
   auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information, ToQString("Quorlix"),
-                              ToQString(text), QMessageBox::Ok, this);
+                              message, QMessageBox::Ok, this);
   box->setObjectName("MessageBox");
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);

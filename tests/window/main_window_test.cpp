@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "support/sandbox.h"
 #include "window/main_window.h"
 #include "window/qt_text.h"
+#include "window/window_main.h"
 
 using quorlix::TForm1;
 using quorlix::ToQString;
@@ -151,8 +154,11 @@ class MainWindowTest : public QObject {
   void controlBehaviour() {
     Form();
     QVERIFY(Child<QPlainTextEdit>("Memo")->isReadOnly());
-    QCOMPARE(Child<QLineEdit>("paramPassword")->echoMode(), QLineEdit::Password);
-    QCOMPARE(Child<QLineEdit>("paramPasswordSardane")->echoMode(), QLineEdit::Password);
+    for (const char* name : {"paramPassword", "paramPasswordSardane"}) {
+      auto* edit = Child<QLineEdit>(name);
+      QCOMPARE(edit->echoMode(), QLineEdit::Password);
+      QCOMPARE(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), int('*'));
+    }
     QCOMPARE(Child<QLineEdit>("paramServeur")->echoMode(), QLineEdit::Normal);
     // The countdown runs from creation.
     TForm1 fresh(sandbox_->ExeDir(), {"Quorlix"});
@@ -371,14 +377,64 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.windowTitle(), U(u"Export des données pour PVO"));
   }
 
-  // A notice during the run does not hold the run up.
+  // A notice during the run does not hold the run up; one that repeats while
+  // its box is open opens no second box.
   void noticeDoesNotBlock() {
     TForm1& form = Form();
-    form.ShowMessage("Impossible d'ex\xE9""cuter goMagick.bat");
+    for (int photo = 0; photo < 3; ++photo) form.ShowMessage("Impossible d'ex\xE9""cuter goMagick.bat");
+    form.ShowMessage("Autre message");
     const auto boxes = Boxes();
-    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0]->text(), U(u"Impossible d'exécuter goMagick.bat"));
+    QCOMPARE(boxes[0]->icon(), QMessageBox::Information);
     QVERIFY(!boxes[0]->isModal());
+    QVERIFY(boxes[0]->isVisible());
+    QCOMPARE(boxes[1]->text(), QString("Autre message"));
+  }
+
+  // A scheduler that inherited a display nobody serves any more still gets
+  // its run, in the console, instead of a program that aborts in Qt.
+  void unreachableDisplayRunsInTheConsole() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":77");  // no X server there
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QUORLIX_UI");
+    env.insert("QUORLIX_PREFIX", QString::fromStdString(sandbox_->Prefix().string()));
+    QProcess quorlix;
+    quorlix.setProcessEnvironment(env);
+    quorlix.start(QStringLiteral(QUORLIX_BINARY_DIR "/Quorlix"), {"NoSuchFeed"});
+    QVERIFY(quorlix.waitForFinished(30000));
+    QCOMPARE(quorlix.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quorlix.exitCode(), 2);  // the console's status for an unknown feed
+    const QString err = QString::fromUtf8(quorlix.readAllStandardError());
+    QVERIFY2(err.contains("cannot open the display \":77\"; running in the console"), qPrintable(err));
+    QVERIFY2(err.contains("unknown feed"), qPrintable(err));
+  }
+
+  void displayReachable_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("offscreen needs no display") << "offscreen" << "" << true;
+    QTest::newRow("X11 display nobody serves") << "" << ":77" << false;
+    QTest::newRow("xcb asked, no display") << "xcb" << "" << false;
+  }
+
+  void displayReachable() {
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(bool, reachable);
+    const QByteArray savedPlatform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", platform.toUtf8());
+    if (display.isEmpty()) qunsetenv("DISPLAY");
+    else qputenv("DISPLAY", display.toUtf8());
+    const bool result = quorlix::DisplayReachable();
+    qputenv("QT_QPA_PLATFORM", savedPlatform);
+    if (savedDisplay.isNull()) qunsetenv("DISPLAY");
+    else qputenv("DISPLAY", savedDisplay);
+    QCOMPARE(result, reachable);
   }
 };
 
