@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <gmime/gmime.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,7 @@ using GPtr = std::unique_ptr<T, GObjectUnref>;
 struct GFree {
   void operator()(gpointer p) const { g_free(p); }
 };
-using GString_ = std::unique_ptr<char, GFree>;
+using GChars = std::unique_ptr<char, GFree>;
 
 struct MailSettings {
   std::string host;
@@ -86,7 +87,7 @@ void SetAddresses(GMimeMessage* message, GMimeAddressType type, const std::strin
 std::string ToMailCharset(const std::string& ansi) {
   const std::string utf8 = AnsiToUtf8(ansi);
   gsize written = 0;
-  GString_ converted(g_convert_with_fallback(utf8.data(), static_cast<gssize>(utf8.size()), kCharset, "UTF-8", "?",
+  GChars converted(g_convert_with_fallback(utf8.data(), static_cast<gssize>(utf8.size()), kCharset, "UTF-8", "?",
                                              nullptr, &written, nullptr));
   return converted ? std::string(converted.get(), written) : ansi;
 }
@@ -118,7 +119,7 @@ Mail BuildMessage(const MailSettings& s, bool withCc, const std::string& subject
   g_date_time_unref(now);
   const std::string& sender = mail.envelopeFrom;
   const auto at = sender.rfind('@');
-  GString_ id(g_mime_utils_generate_message_id(at == std::string::npos ? nullptr : sender.c_str() + at + 1));
+  GChars id(g_mime_utils_generate_message_id(at == std::string::npos ? nullptr : sender.c_str() + at + 1));
   g_mime_message_set_message_id(message.get(), id.get());
 
   GPtr<GMimeTextPart> part(g_mime_text_part_new_with_subtype("html"));
@@ -132,7 +133,7 @@ Mail BuildMessage(const MailSettings& s, bool withCc, const std::string& subject
 
   GMimeFormatOptions* format = g_mime_format_options_clone(nullptr);
   g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
-  GString_ text(g_mime_object_to_string(GMIME_OBJECT(message.get()), format));
+  GChars text(g_mime_object_to_string(GMIME_OBJECT(message.get()), format));
   g_mime_format_options_free(format);
   mail.bytes = text.get();
   if (mail.bytes.size() < 2 || mail.bytes.compare(mail.bytes.size() - 2, 2, "\r\n") != 0) mail.bytes += "\r\n";
