@@ -12,8 +12,10 @@ namespace quorlix {
 
 // Empties a directory tree of its files: every file is deleted (read-only ones
 // too), every subdirectory is emptied in turn and left in place. A symbolic
-// link is deleted itself, never followed. A missing directory and entries that
-// cannot be deleted are passed over; the result is always true.
+// link inside the tree is deleted itself, never followed (the directory named
+// may itself be a link: an administrator may place a work folder elsewhere). A
+// missing directory and entries that cannot be deleted are passed over; the
+// result is always true.
 bool DeleteTree(std::string_view directory);
 
 // Copies all bytes of `source` to `destination`, replacing it. Raises when the

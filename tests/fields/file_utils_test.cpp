@@ -2,9 +2,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/error.h"
 #include "fields/file_utils.h"
