@@ -85,4 +85,13 @@ std::string CleanModelVersion(std::string_view text, std::string_view word) {
   return Trim(result);
 }
 
+bool InCodeList(std::string_view list, std::string_view code) {
+  return Contains(list, ";" + std::string(code) + ";");
+}
+
+std::string ContactLeadIn(std::string_view contactName) {
+  if (AnsiUpperCase(contactName) == "STANDARD") return "Tél : ";
+  return "Contactez " + std::string(contactName) + " au ";
+}
+
 }  // namespace quorlix

@@ -48,4 +48,12 @@ std::int32_t LeadingInteger(std::string_view text, std::int32_t fallback);
 // ("Coupe 308 CC", "Coupé") gives "308 CC".
 std::string CleanModelVersion(std::string_view text, std::string_view word);
 
+// A code list holds codes each enclosed in ";" (";ABS;ESP;"): the code is in
+// it when ";" + code + ";" occurs, letter case counting.
+bool InCodeList(std::string_view list, std::string_view code);
+
+// The words before a seller's phone number: "Tél : " for the name STANDARD (in
+// any letter case), otherwise "Contactez " + name + " au ".
+std::string ContactLeadIn(std::string_view contactName);
+
 }  // namespace quorlix

@@ -106,6 +106,17 @@ TEST(CleanModelVersion, RemovesTheWordAndItsPlainFormThenTrims) {
   for (const auto& c : cases) EXPECT_EQ(CleanModelVersion(c.text, c.word), c.result) << c.text;
 }
 
+TEST(CodeLists, CodeBetweenSemicolonsAndContactLeadIn) {
+  EXPECT_TRUE(InCodeList(";ABS;ESP;", "ESP"));
+  EXPECT_FALSE(InCodeList(";ABS;ESP;", "esp"));
+  EXPECT_FALSE(InCodeList(";ABSX;", "ABS"));
+  EXPECT_FALSE(InCodeList("", "ABS"));
+  EXPECT_TRUE(InCodeList(";ABS;;ESP;", ""));
+  EXPECT_EQ(ContactLeadIn("standard"), "Tél : ");
+  EXPECT_EQ(ContactLeadIn("Garage Martin"), "Contactez Garage Martin au ");
+  EXPECT_EQ(ContactLeadIn(""), "Contactez  au ");
+}
+
 TEST(TextRules, EmptySearchNeverMatchesAndPiecesPastTheEndAreEmpty) {
   EXPECT_EQ(Pos("", "abc"), 0u);
   EXPECT_EQ(Pos("c", "abc"), 3u);
