@@ -14,7 +14,8 @@
 //   kQuotedBlanked    LArgus: "value";"value", a double quote inside a value
 //                     becomes a blank.
 //   kTabbed           PVO: fields as they are, each followed by a TAB; TAB, CR
-//                     and LF inside a value become blanks.
+//                     and LF inside a value become blanks. (The file's first
+//                     line, "??", "1.0" and the date, has no TAB at its end.)
 #pragma once
 
 #include <cstddef>
