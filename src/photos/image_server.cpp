@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/run_log.h"
+#include "fields/text_rewrite.h"
 #include "photos/photo_names.h"
 #include "platform/cp1252.h"
 #include "platform/win_path.h"
@@ -102,7 +103,7 @@ void RestorePhoto(Run& run, const std::string& photoName) {
 
 void UploadPhoto(Run& run, const std::string& sourceFile, const std::string& targetPath) {
   // Only a target inside the photo store names an image server directory.
-  const std::string relative = ReplaceAllIgnoreCase(targetPath, run.state.PathImages + "\\", "");
+  const std::string relative = ReplaceText(targetPath, run.state.PathImages + "\\", "");
   const std::string dir = PhotoRemoteDir(run, relative);
   if (!IsSafePhotoName(relative) || HasParentComponent(dir)) return;
   if (!ConnectImageServer(run, " - on connection")) return;

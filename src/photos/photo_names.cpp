@@ -1,6 +1,6 @@
 #include "photos/photo_names.h"
 
-#include "platform/cp1252.h"
+#include "fields/text_rewrite.h"
 
 namespace quorlix {
 
@@ -21,17 +21,7 @@ std::string PhotoRemoteFileName(const std::string& photoName) {
   return photoName.size() > 7 ? photoName.substr(7, 200) : "";
 }
 
-std::string ReplaceAllIgnoreCase(const std::string& text, const std::string& what, const std::string& with) {
-  if (what.empty()) return text;
-  const std::string upperText = AnsiUpperCase(text), upperWhat = AnsiUpperCase(what);
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = upperText.find(upperWhat, from)) != std::string::npos; from = at + what.size())
-    out += text.substr(from, at - from) + with;
-  return out + text.substr(from);
-}
-
-std::string ThumbnailName(const std::string& photoName) { return ReplaceAllIgnoreCase(photoName, ".jpg", "m.jpg"); }
+std::string ThumbnailName(const std::string& photoName) { return ReplaceText(photoName, ".jpg", "m.jpg"); }
 
 bool HasParentComponent(const std::string& path) {
   std::size_t start = 0;

@@ -18,8 +18,6 @@ std::string PhotoRemoteDir(const Run& run, const std::string& photoName);
 std::string PhotoRemoteFileName(const std::string& photoName);
 // Every ".jpg" (any letter case) replaced by "m.jpg".
 std::string ThumbnailName(const std::string& photoName);
-// Every occurrence of `what` replaced by `with`, letter case ignored.
-std::string ReplaceAllIgnoreCase(const std::string& text, const std::string& what, const std::string& with);
 
 // A photo name names a file inside the photo store (and a directory inside
 // the image server root): not empty, not absolute, no ".." component.

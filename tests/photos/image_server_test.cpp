@@ -11,9 +11,8 @@ namespace fs = std::filesystem;
 
 namespace quorlix::test {
 
-fs::path PhotoRunTest::Local(const std::string& photoName) {
-  std::string path = std::string(kStore) + "\\" + photoName;
-  return NativePath(path);
+fs::path PhotoRunTest::Local(const std::string& photoName) const {
+  return NativePath(run.state.PathImages + "\\" + photoName);
 }
 
 std::vector<std::string> PhotoRunTest::LogLines() const {

@@ -17,7 +17,7 @@
 namespace quorlix::test {
 
 class PhotoRunTest : public ::testing::Test {
- protected:
+ public:
   static constexpr const char* kStore = "c:\\projects\\morvane\\images";
 
   PhotoRunTest() : run(view, sandbox.ExeDir(), {"Quorlix", "paruvendu"}) {
@@ -39,7 +39,7 @@ class PhotoRunTest : public ::testing::Test {
     return server->Home() / "www" / "sardane" / relative;
   }
   // The photo store's file for a photo name.
-  static std::filesystem::path Local(const std::string& photoName);
+  std::filesystem::path Local(const std::string& photoName) const;
   // The run log's lines without their time stamps.
   std::vector<std::string> LogLines() const;
 
