@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "platform/env.h"
 #include "platform/number_format.h"
 #include "platform/win_path.h"
+#include "support/ftp_server.h"
 #include "support/sandbox.h"
 #include "window/main_window.h"
 #include "window/qt_text.h"
@@ -390,6 +392,25 @@ class MainWindowTest : public QObject {
     QVERIFY(!boxes[0]->isModal());
     QVERIFY(boxes[0]->isVisible());
     QCOMPARE(boxes[1]->text(), QString("Autre message"));
+  }
+
+  // The FTP clients' status texts reach the memo, and a transfer that blocks
+  // keeps the window served: the countdown ticks from inside it.
+  void ftpStatusAndLiveTransfer() {
+    quorlix::test::FtpServer::Options options;
+    options.retr = "stall";  // half the file, then silence
+    quorlix::test::FtpServer server(options);
+    quorlix::test::WriteFile(server.Home() / "slow.jpg", std::string(256 * 1024, 'x'));
+    TForm1& form = Form({}, true);
+    quorlix::Run& run = form.run();
+    run.IdFTP1.SetTimeouts({std::chrono::milliseconds(5000), std::chrono::milliseconds(1500)});
+    run.IdFTP1.Connect(server.Address(), server.User(), server.Password());
+    QCOMPARE(Memo(), (QStringList{"Connecting to 127.0.0.1.", "Connected."}));
+
+    run.state.RunFinished = true;
+    QVERIFY_THROWS_EXCEPTION(quorlix::FtpError,
+                             run.IdFTP1.Get("slow.jpg", sandbox_->Root() / "slow.jpg"));
+    QVERIFY(run.state.CloseTicks >= 1);
   }
 
   // A scheduler that inherited a display nobody serves any more still gets
