@@ -54,6 +54,13 @@ TForm1::TForm1(std::filesystem::path exeDir, std::vector<std::string> args, QWid
   Timer1_->start();
 }
 
+TForm1::~TForm1() {
+  // The run's clients may still report while they close their connections;
+  // no tick and no message may reach the window from then on.
+  gone_ = true;
+  Timer1_->stop();
+}
+
 void TForm1::BuildControls() {
   setWindowTitle(ToQString("Quorlix"));
   resize(960, 640);
@@ -237,7 +244,9 @@ void TForm1::SetPortalFields(const ConnectionFields& f) { portal_.Write(f); }
 ConnectionFields TForm1::ImageServerFields() const { return imageServer_.Read(); }
 void TForm1::SetImageServerFields(const ConnectionFields& f) { imageServer_.Write(f); }
 
-void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
+void TForm1::ProcessMessages() {
+  if (!gone_) QCoreApplication::processEvents();
+}
 
 void TForm1::ShowMessage(const std::string& text) { ShowBox(false, text); }
 

@@ -30,6 +30,7 @@ class TForm1 : public QWidget, public View {
  public:
   // args is the command line in Windows-1252, args[0] the program.
   TForm1(std::filesystem::path exeDir, std::vector<std::string> args, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   Run& run() { return run_; }
 
@@ -105,6 +106,7 @@ class TForm1 : public QWidget, public View {
   std::string label1_, label2_;
   bool working_ = false;  // a step of the run logic is on the stack
   bool failed_ = false;   // an uncaught error ended the run
+  bool gone_ = false;     // the window is being destroyed: nothing more is served
   Run run_;
 };
 
