@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include <libxml/parser.h>
@@ -105,7 +104,9 @@ class ErrorCapture {
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 const char* C(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
-std::string SourceLine(std::string_view source, int line) {
+// The offending line of a parse error. A rewritten document is one line of
+// many megabytes: a long line is cut to the part around the error column.
+std::string SourceLine(std::string_view source, int line, int column) {
   std::size_t start = 0;
   for (int i = 1; i < line && start != std::string_view::npos; ++i) {
     start = source.find('\n', start);
@@ -114,9 +115,15 @@ std::string SourceLine(std::string_view source, int line) {
   if (line < 1 || start == std::string_view::npos || start > source.size()) return {};
   std::size_t end = source.find('\n', start);
   if (end == std::string_view::npos) end = source.size();
-  std::string_view text = source.substr(start, end - start);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  return Utf8ToAnsi(text);
+  std::string_view bytes = source.substr(start, end - start);
+  if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+  const std::string text = Utf8ToAnsi(bytes);  // one byte per character, as columns count
+  constexpr std::size_t kAround = 80;
+  if (text.size() <= 2 * kAround) return text;
+  const std::size_t at = column > 0 ? std::size_t(column - 1) : 0;
+  const std::size_t from = at > kAround ? at - kAround : 0;
+  const std::size_t to = std::min(text.size(), from + 2 * kAround);
+  return (from > 0 ? "..." : "") + text.substr(from, to - from) + (to < text.size() ? "..." : "");
 }
 
 // Whitespace-only text between elements is not kept: a blank text node with
@@ -158,7 +165,7 @@ std::shared_ptr<XmlDocument> Parse(std::string_view bytes, const std::string& ur
       errors.message = "Document is empty";
     }
     throw Error("Error " + std::to_string(errors.code) + " on line " + std::to_string(errors.line) + ", char " +
-                std::to_string(errors.column) + " in \"" + url + "\"\r\n" + SourceLine(bytes, errors.line) +
+                std::to_string(errors.column) + " in \"" + url + "\"\r\n" + SourceLine(bytes, errors.line, errors.column) +
                 "\r\n" + Utf8ToAnsi(errors.message));
   }
   auto result = std::make_shared<XmlDocument>(doc);
@@ -308,20 +315,20 @@ void ReplaceContent(XmlDocument& d, xmlNodePtr n, const std::string& value) {
   if (!utf8.empty()) d.Attach(n, xmlNewDocText(d.doc, X(utf8)));
 }
 
+int AppendToString(void* context, const char* buffer, int len) {
+  static_cast<std::string*>(context)->append(buffer, std::size_t(len));
+  return len;
+}
+
 // Serialises a node, or the whole document (with the library's own
 // declaration only when asked), without indentation.
 std::string Serialise(xmlDocPtr doc, xmlNodePtr node, const char* encoding, bool declaration = false) {
-  xmlBufferPtr buffer = xmlBufferCreate();
-  if (!buffer) throw Error("Out of memory serialising the document");
-  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding, (declaration ? 0 : XML_SAVE_NO_DECL) | XML_SAVE_AS_XML);
-  if (!save) {
-    xmlBufferFree(buffer);
-    throw Error(std::string("Unsupported encoding \"") + encoding + "\"");
-  }
+  std::string bytes;
+  xmlSaveCtxtPtr save = xmlSaveToIO(&AppendToString, nullptr, &bytes, encoding,
+                                    (declaration ? 0 : XML_SAVE_NO_DECL) | XML_SAVE_AS_XML);
+  if (!save) throw Error(std::string("Unsupported encoding \"") + encoding + "\"");
   const long written = node ? xmlSaveTree(save, node) : xmlSaveDoc(save, doc);
   const int closed = xmlSaveClose(save);
-  std::string bytes(C(xmlBufferContent(buffer)), std::size_t(xmlBufferLength(buffer)));
-  xmlBufferFree(buffer);
   if (written < 0 || closed < 0)
     throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\"");
   return bytes;
@@ -387,10 +394,11 @@ void TXMLCursor::Load(const std::string& fileName) {
   const bool exists = FileExists(fileName);
   try {
     const std::filesystem::path native = NativePath(fileName);
-    std::ifstream in(native, std::ios::binary);
+    std::ifstream in(native, std::ios::binary | std::ios::ate);
     if (!in) throw Error("failed to load external entity \"" + fileName + "\"");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("I/O error reading \"" + fileName + "\"");
+    std::string bytes(std::size_t(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw Error("I/O error reading \"" + fileName + "\"");
     SetDocument(Parse(bytes, fileName, native.string(), 0));
   } catch (const Error& e) {
     const std::string prefix = exists ? "TXMLCursor.Load FileName: \"" + fileName + "\""

@@ -308,6 +308,11 @@ TEST(XmlCursor, LoadErrors) {
             "Opening and ending tag mismatch: DataVO line 3 and DataVOS");
   EXPECT_EQ(ErrorOf([&] { c->LoadXML("<a>\n<b>é</a>"); }),
             "Error 76 on line 2, char 9 in \"\"\r\n<b>é</a>\r\nOpening and ending tag mismatch: b line 2 and a");
+  // A one-line document of any size shows the part of its line around the error.
+  const std::string fields(5000, 'x');
+  const std::string shown = ErrorOf([&] { c->LoadXML("<a>" + fields + "<b></a>" + fields + "</a>"); });
+  EXPECT_EQ(shown, "Error 76 on line 1, char 5011 in \"\"\r\n..." + fields.substr(0, 73) + "<b></a>" + fields.substr(0, 80) +
+                       "...\r\nOpening and ending tag mismatch: b line 1 and a");
   EXPECT_EQ(ErrorOf([&] { c->LoadXML(""); }), "Error 4 on line 1, char 1 in \"\"\r\n\r\nDocument is empty");
 }
 
