@@ -1,5 +1,6 @@
 #include "data/id_index.h"
 
+#include <libxml/parser.h>
 #include <libxml/xpathInternals.h>
 
 #include <cmath>
@@ -14,7 +15,9 @@ const std::vector<int> kNone;
 
 double XPathNumber(std::string_view text) {
   // The XPath engine's own conversion, so that the index and the predicate
-  // agree on every text (blanks, signs, leading zeros).
+  // agree on every text (blanks, signs, leading zeros). The engine's NaN
+  // exists only once the library is initialised.
+  xmlInitParser();
   const std::string s(text);
   return xmlXPathStringEvalNumber(reinterpret_cast<const xmlChar*>(s.c_str()));
 }
