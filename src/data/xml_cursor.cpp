@@ -1,12 +1,12 @@
 #include "data/xml_cursor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include <libxml/parser.h>
@@ -324,13 +324,15 @@ int AppendToString(void* context, const char* buffer, int len) {
 // declaration only when asked), without indentation.
 std::string Serialise(xmlDocPtr doc, xmlNodePtr node, const char* encoding, bool declaration = false) {
   std::string bytes;
+  ErrorCapture errors;
   xmlSaveCtxtPtr save = xmlSaveToIO(&AppendToString, nullptr, &bytes, encoding,
                                     (declaration ? 0 : XML_SAVE_NO_DECL) | XML_SAVE_AS_XML);
   if (!save) throw Error(std::string("Unsupported encoding \"") + encoding + "\"");
   const long written = node ? xmlSaveTree(save, node) : xmlSaveDoc(save, doc);
   const int closed = xmlSaveClose(save);
-  if (written < 0 || closed < 0)
-    throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\"");
+  if (written < 0 || closed < 0 || errors.failed)
+    throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\"" +
+                (errors.failed ? ": " + Utf8ToAnsi(errors.message) : std::string()));
   return bytes;
 }
 
@@ -345,6 +347,29 @@ std::string Declaration(xmlDocPtr doc) {
 }
 
 bool HasDeclaration(xmlDocPtr doc) { return doc->standalone != -1; }
+
+// Reads a regular file whole; raises with the cause otherwise.
+void ReadWholeFile(const std::filesystem::path& native, const std::string& fileName, std::string& bytes) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error("failed to load external entity \"" + fileName + "\"");
+  struct stat st {};
+  int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err == 0) {
+    bytes.resize(std::size_t(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err = n < 0 ? errno : EIO;  // the file shrank while it was read
+        break;
+      }
+      done += std::size_t(n);
+    }
+  }
+  ::close(fd);
+  if (err != 0) throw Error("Cannot read \"" + fileName + "\": " + std::strerror(err));
+}
 
 // Writes a file through a temporary one in the same folder, renamed over the
 // target only when complete, so a failed save never leaves a cut file.
@@ -394,11 +419,8 @@ void TXMLCursor::Load(const std::string& fileName) {
   const bool exists = FileExists(fileName);
   try {
     const std::filesystem::path native = NativePath(fileName);
-    std::ifstream in(native, std::ios::binary | std::ios::ate);
-    if (!in) throw Error("failed to load external entity \"" + fileName + "\"");
-    std::string bytes(std::size_t(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw Error("I/O error reading \"" + fileName + "\"");
+    std::string bytes;
+    ReadWholeFile(native, fileName, bytes);
     SetDocument(Parse(bytes, fileName, native.string(), 0));
   } catch (const Error& e) {
     const std::string prefix = exists ? "TXMLCursor.Load FileName: \"" + fileName + "\""

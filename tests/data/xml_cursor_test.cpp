@@ -292,6 +292,11 @@ TEST(XmlCursor, SaveFailures) {
   EXPECT_EQ(ErrorOf([&] { c->Save("C:\\out\\x.xml"); }),
             "TXMLCursor.Save FileName: \"C:\\out\\x.xml\"\r\nIs a directory");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(NativePath("C:\\out")), {}), 1);
+  // An encoding the declaration names but nothing can write.
+  c->LoadXML("<?xml version=\"1.0\" encoding=\"NO-SUCH-CODE\"?><a/>");
+  EXPECT_EQ(ErrorOf([&] { c->Save("C:\\out\\y.xml"); }),
+            "TXMLCursor.Save FileName: \"C:\\out\\y.xml\"\r\nUnsupported encoding \"NO-SUCH-CODE\"");
+  EXPECT_FALSE(std::filesystem::exists(NativePath("C:\\out\\y.xml")));
 }
 
 TEST(XmlCursor, LoadErrors) {
@@ -300,6 +305,10 @@ TEST(XmlCursor, LoadErrors) {
   EXPECT_EQ(ErrorOf([&] { c->Load("c:\\data\\missing.xml"); }),
             "TXMLCursor.Load FileName[c:\\data\\missing.xml] does not exists\r\n"
             "failed to load external entity \"c:\\data\\missing.xml\"");
+  std::filesystem::create_directories(NativePath("c:\\data\\folder.xml"));
+  EXPECT_EQ(ErrorOf([&] { c->Load("c:\\data\\folder.xml"); }),
+            "TXMLCursor.Load FileName[c:\\data\\folder.xml] does not exists\r\n"
+            "Cannot read \"c:\\data\\folder.xml\": Is a directory");
   Sandbox::WriteWin("c:\\data\\broken.xml", "<document>\n<DataVOS>\n<DataVO></DataVOS>\n</document>\n");
   EXPECT_EQ(ErrorOf([&] { c->Load("c:\\data\\broken.xml"); }),
             "TXMLCursor.Load FileName: \"c:\\data\\broken.xml\"\r\n"
