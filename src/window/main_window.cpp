@@ -31,6 +31,12 @@ const ConnectionFields kImageServerDefaults{"ftp.brindle-occasions.fr", "sardane
 // Ticks of `Timer1` counted after a finished run before the window closes.
 constexpr std::int32_t kCloseTicks = 30;
 
+// The run asks for its messages to be served between records and photos,
+// thousands of times a second; every serving repaints what changed. Serving
+// at most every 20 ms looks just as live and keeps a long run from spending
+// its time drawing.
+constexpr qint64 kServeIntervalMs = 20;
+
 // A one-line label whose long texts (paths) never widen the window.
 QLabel* StatusLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
@@ -204,9 +210,30 @@ void TForm1::ShowBox(bool error, const std::string& text) {
   box->show();
 }
 
-void TForm1::AddMemoLine(const std::string& line) { Memo_->appendPlainText(ToQString(line)); }
+void TForm1::AddMemoLine(const std::string& line) {
+  pendingMemo_ << ToQString(line);
+  if (flushPosted_) return;
+  // Shown when the event loop next runs, at the latest.
+  flushPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        flushPosted_ = false;
+        FlushMemo();
+      },
+      Qt::QueuedConnection);
+}
 
-void TForm1::ClearMemo() { Memo_->clear(); }
+void TForm1::FlushMemo() {
+  if (pendingMemo_.isEmpty()) return;
+  Memo_->appendPlainText(pendingMemo_.join(QLatin1Char('\n')));
+  pendingMemo_.clear();
+}
+
+void TForm1::ClearMemo() {
+  pendingMemo_.clear();
+  Memo_->clear();
+}
 
 void TForm1::SetLabel1(const std::string& text) {
   label1_ = text;
@@ -245,7 +272,10 @@ ConnectionFields TForm1::ImageServerFields() const { return imageServer_.Read();
 void TForm1::SetImageServerFields(const ConnectionFields& f) { imageServer_.Write(f); }
 
 void TForm1::ProcessMessages() {
-  if (!gone_) QCoreApplication::processEvents();
+  if (gone_ || (lastServed_.isValid() && lastServed_.elapsed() < kServeIntervalMs)) return;
+  lastServed_.restart();
+  FlushMemo();
+  QCoreApplication::processEvents();
 }
 
 void TForm1::ShowMessage(const std::string& text) { ShowBox(false, text); }

@@ -4,6 +4,8 @@
 // controls keep their designer names as object names.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QStringList>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,8 @@ class TForm1 : public QWidget, public View {
   // A message box that does not hold the run up: it stays on screen until
   // the operator dismisses it, while the run and the timer go on.
   void ShowBox(bool error, const std::string& text);
+  // Moves the memo lines added since the last flush into the memo.
+  void FlushMemo();
 
   QGroupBox* BoxMemo_ = nullptr;
   QPlainTextEdit* Memo_ = nullptr;
@@ -104,6 +108,11 @@ class TForm1 : public QWidget, public View {
   QTimer* Timer1_ = nullptr;
 
   std::string label1_, label2_;
+  // Memo lines wait here until the window is next served: one append of many
+  // lines costs what one line does, and nobody sees them earlier anyway.
+  QStringList pendingMemo_;
+  bool flushPosted_ = false;
+  QElapsedTimer lastServed_;
   bool working_ = false;  // a step of the run logic is on the stack
   bool failed_ = false;   // an uncaught error ended the run
   bool gone_ = false;     // the window is being destroyed: nothing more is served

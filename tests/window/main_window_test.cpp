@@ -86,7 +86,9 @@ class MainWindowTest : public QObject {
   QTimer* Timer() { return Child<QTimer>("Timer1"); }
   QComboBox* List() { return Child<QComboBox>("CBExport"); }
   QPushButton* Start() { return Child<QPushButton>("Button1"); }
+  // The memo as the operator sees it once the window has been served.
   QStringList Memo() {
+    QCoreApplication::processEvents();
     const QString text = Child<QPlainTextEdit>("Memo")->toPlainText();
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
   }
@@ -276,11 +278,13 @@ class MainWindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < 40; ++i) form.Timer1Timer();
+    QCoreApplication::processEvents();
     QCOMPARE(form.run().state.CloseTicks, 0);
     QVERIFY(form.isVisible());
 
     form.run().state.RunFinished = true;
     for (int i = 0; i < ticks; ++i) form.Timer1Timer();
+    QCoreApplication::processEvents();  // the window serves the posted request
     QCOMPARE(form.run().state.CloseTicks, ticks);
     QCOMPARE(form.isVisible(), !closed);
   }
@@ -332,6 +336,7 @@ class MainWindowTest : public QObject {
     QVERIFY(boxes[0]->isVisible());
     QVERIFY(!form.run().state.RunFinished);
     for (int i = 0; i < 40; ++i) form.Timer1Timer();
+    QCoreApplication::processEvents();
     QVERIFY(form.isVisible());
     QCOMPARE(form.ExitStatus(), 1);
   }
@@ -377,6 +382,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(Child<QLabel>("Label1")->text(), U(u"Image 3 : c:\\images\\été.jpg - on connection"));
     form.SetCaption("Export des donn\xE9""es pour PVO");
     QCOMPARE(form.windowTitle(), U(u"Export des données pour PVO"));
+  }
+
+  // Memo lines wait for the window to be served, and arrive in order, each
+  // one line; clearing the memo drops the waiting ones too.
+  void memoKeepsEveryLineInOrder() {
+    TForm1& form = Form();
+    QStringList expected;
+    for (int i = 0; i < 2000; ++i) {
+      form.AddMemoLine("-> Update " + std::to_string(i));
+      expected << QString("-> Update %1").arg(i);
+      if (i % 50 == 0) form.ProcessMessages();
+    }
+    QCOMPARE(Memo(), expected);
+    form.AddMemoLine("waiting");
+    form.ClearMemo();
+    form.AddMemoLine("FileVersion : 1.15.7.30");
+    QCOMPARE(Memo(), QStringList{"FileVersion : 1.15.7.30"});
   }
 
   // A notice during the run does not hold the run up; one that repeats while
