@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -178,6 +179,103 @@ bool ReplaceBetweenInto(std::string& out, std::string_view text, std::string_vie
   return changed;
 }
 
+// The markup of a document text as the element rewrites read it: the tag
+// that begins at a "<". Comments, processing instructions, CDATA sections and
+// declarations are markup of no interest.
+struct Tag {
+  enum class Kind { kStart, kEnd, kEmpty, kOther, kBroken } kind = Kind::kBroken;
+  std::string_view name;
+  std::size_t end = npos;  // just past the tag
+};
+
+Tag ReadTag(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  static constexpr std::pair<const char*, const char*> kSkipped[] = {
+      {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
+  for (const auto& [opener, closer] : kSkipped) {
+    if (!rest.starts_with(opener)) continue;
+    const std::size_t c = text.find(closer, at + std::strlen(opener));
+    return c == npos ? Tag{} : Tag{Tag::Kind::kOther, {}, c + std::strlen(closer)};
+  }
+  const bool closing = rest.starts_with("</");
+  std::size_t p = at + (closing ? 2 : 1);
+  const std::size_t nameStart = p;
+  while (p < text.size() && !std::strchr(" \t\r\n/>", text[p])) ++p;
+  Tag tag;
+  tag.name = text.substr(nameStart, p - nameStart);
+  // A quoted attribute value may hold ">" in a text the XML library did not
+  // write: it is skipped whole.
+  for (char quote = 0; p < text.size(); ++p) {
+    const char c = text[p];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      tag.end = p + 1;
+      tag.kind = closing ? Tag::Kind::kEnd : text[p - 1] == '/' ? Tag::Kind::kEmpty : Tag::Kind::kStart;
+      break;
+    }
+  }
+  return tag;
+}
+
+// Just past the end tag of the element whose start tag is at `at`; npos when
+// the text ends first.
+std::size_t ElementEnd(std::string_view text, std::size_t at) {
+  int depth = 0;
+  for (std::size_t p = at; (p = text.find('<', p)) != npos;) {
+    const Tag tag = ReadTag(text, p);
+    if (tag.kind == Tag::Kind::kBroken) return npos;
+    if (tag.kind == Tag::Kind::kStart) ++depth;
+    if (tag.kind == Tag::Kind::kEnd) --depth;
+    if (depth == 0) return tag.end;
+    p = tag.end;
+  }
+  return npos;
+}
+
+// Just past the run of siblings from the element at `at` through the next
+// sibling named `last`; npos when their parent (or the text) ends first.
+std::size_t SiblingRunEnd(std::string_view text, std::size_t at, std::string_view last) {
+  for (std::size_t p = at;;) {
+    const Tag tag = ReadTag(text, p);
+    if (tag.kind != Tag::Kind::kStart && tag.kind != Tag::Kind::kEmpty) return npos;
+    const std::size_t end = tag.kind == Tag::Kind::kEmpty ? tag.end : ElementEnd(text, p);
+    if (end == npos) return npos;
+    if (tag.name == last) return end;
+    // The next sibling, past text, comments and processing instructions.
+    for (p = text.find('<', end); p != npos; p = text.find('<', p)) {
+      const Tag next = ReadTag(text, p);
+      if (next.kind != Tag::Kind::kOther) break;
+      p = next.end;
+    }
+    if (p == npos) return npos;
+  }
+}
+
+bool RemoveElementsInto(std::string& out, std::string_view text, std::string_view first, std::string_view last) {
+  if (first.empty() || last.empty()) return false;
+  const std::string marker = "<" + std::string(first);
+  out.clear();
+  std::size_t copied = 0;
+  bool changed = false;
+  for (std::size_t s = text.find(marker); s != npos; s = text.find(marker, s)) {
+    const std::size_t after = s + marker.size();
+    const bool startTag = after < text.size() && std::strchr(" \t\r\n/>", text[after]) != nullptr;
+    const std::size_t end = startTag ? SiblingRunEnd(text, s, last) : npos;
+    if (end == npos) {
+      s = after;
+      continue;
+    }
+    out.append(text.substr(copied, s - copied));
+    copied = s = end;
+    changed = true;
+  }
+  if (changed) out.append(text.substr(copied));
+  return changed;
+}
+
 std::string Result(bool changed, std::string& out, std::string_view text) {
   return changed ? std::move(out) : std::string(text);
 }
@@ -200,6 +298,11 @@ std::string ReplaceBetween(std::string_view text, std::string_view start, std::s
   return Result(ReplaceBetweenInto(out, text, start, end, replacement), out, text);
 }
 
+std::string RemoveElements(std::string_view text, std::string_view first, std::string_view last) {
+  std::string out;
+  return Result(RemoveElementsInto(out, text, first, last), out, text);
+}
+
 TextRewrites& TextRewrites::Replace(std::string_view from, std::string_view to) {
   steps_.push_back({Kind::kReplaceText, std::string(from), std::string(to), {}});
   return *this;
@@ -220,6 +323,11 @@ TextRewrites& TextRewrites::ReplaceSpan(std::string_view start, std::string_view
   return *this;
 }
 
+TextRewrites& TextRewrites::RemoveElements(std::string_view first, std::string_view last) {
+  steps_.push_back({Kind::kElements, std::string(first), std::string(last), {}});
+  return *this;
+}
+
 std::string TextRewrites::Apply(std::string text) const {
   // Two buffers take turns, so a long list of steps over a large document
   // reuses their memory instead of taking fresh memory at every step.
@@ -234,6 +342,9 @@ std::string TextRewrites::Apply(std::string text) const {
         break;
       case Kind::kSpan:
         changed = ReplaceBetweenInto(spare, text, step.first, step.second, step.replacement);
+        break;
+      case Kind::kElements:
+        changed = RemoveElementsInto(spare, text, step.first, step.second);
         break;
     }
     if (changed) std::swap(text, spare);

@@ -27,6 +27,17 @@ std::string ReplaceText(std::string_view text, std::string_view from, std::strin
 std::string ReplaceBetween(std::string_view text, std::string_view start, std::string_view end,
                            std::string_view replacement);
 
+// Removes every run of sibling elements that begins with an element named
+// `first` and ends with the next sibling named `last` (the element alone when
+// the names are equal), each element written filled (<X>...</X>), empty
+// (<X/>) or with attributes. A run never leaves the element that holds it: a
+// `first` whose parent ends before a `last` follows it is kept. On elements
+// written filled, and without attributes, this is
+// ReplaceBetween(text, "<" + first + ">", "</" + last + ">", "") of
+// well-formed records; an empty element can no longer make the span run into
+// the next record, nor escape it.
+std::string RemoveElements(std::string_view text, std::string_view first, std::string_view last);
+
 // An ordered list of rewrites applied one after the other to a document text.
 class TextRewrites {
  public:
@@ -38,11 +49,13 @@ class TextRewrites {
   TextRewrites& RemoveSpan(std::string_view start, std::string_view end);
   TextRewrites& ReplaceSpan(std::string_view start, std::string_view end,
                             std::string_view replacement);
+  // RemoveElements.
+  TextRewrites& RemoveElements(std::string_view first, std::string_view last);
 
   std::string Apply(std::string text) const;
 
  private:
-  enum class Kind { kReplaceText, kReplaceStr, kSpan };
+  enum class Kind { kReplaceText, kReplaceStr, kSpan, kElements };
   struct Step {
     Kind kind;
     std::string first, second, replacement;

@@ -144,6 +144,37 @@ TEST(TextRewrites, AppliesItsStepsInOrder) {
             "<Marque>VW</Marque></annonce></listepa></document>");
 }
 
+TEST(RemoveElements, FilledOrEmptyAndNeverPastTheRecord) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      // Filled runs: what ReplaceBetween("<a>", "</b>") gives.
+      {"a", "b", "<r><a>1</a><x>2</x><b>3</b><c>4</c></r><r><a>5</a><b>6</b></r>", "<r><c>4</c></r><r></r>"},
+      // An empty end stays in its record instead of reaching the next one.
+      {"a", "b", "<r><a>1</a><b/><c>3</c></r><r><a>4</a><b>5</b></r>", "<r><c>3</c></r><r></r>"},
+      {"a", "b", "<r><a/><b>2</b><c/></r>", "<r><c/></r>"},
+      // No end in the record: the record is left alone, the next one is not.
+      {"a", "b", "<r><a>1</a><c/></r><r><a>2</a><b/></r>", "<r><a>1</a><c/></r><r></r>"},
+      // One element, either form; a longer name is another element.
+      {"x", "x", "<r><x>1</x><y/><x/><xy>2</xy></r>", "<r><y/><xy>2</xy></r>"},
+      // A dataset with attributes, empty or filled.
+      {"S", "S", "<d><S EOF=\"True\" RecordName=\"R\"/><T/><S EOF=\"False\"><R>1</R></S></d>", "<d><T/></d>"},
+      // Children, comments and quoted ">" do not end a run early.
+      {"a", "c", "<r><a><i>1</i></a><!-- x --><b k=\"1>2\"><b/></b><c/>t</r>", "<r>t</r>"},
+      {"a", "b", "<r>no run</r>", "<r>no run</r>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RemoveElements(c.text, c.first, c.last), c.expected) << c.text;
+
+  const std::string records = "<DataVOS><DataVO><id>1</id><I>;A;</I><S>s</S><C>;B;</C><N>n</N></DataVO>"
+                              "<DataVO><id>2</id><I>x</I><C>y</C></DataVO></DataVOS>";
+  EXPECT_EQ(RemoveElements(records, "I", "C"), ReplaceBetween(records, "<I>", "</C>", ""));
+  EXPECT_EQ(TextRewrites().RemoveElements("id", "id").RemoveElements("I", "C").Apply(records),
+            "<DataVOS><DataVO><N>n</N></DataVO><DataVO></DataVO></DataVOS>");
+}
+
 TEST(TextRewrites, ManyOccurrencesInALargeText) {
   // 200 000 spans and tags: one pass each, whatever their number.
   std::string text;
