@@ -129,6 +129,14 @@ int main(int argc, char** argv) {
     for (const std::string& f : kFields) bytes += records->GetValue(f).size();
   figures.emplace_back("Walk, 30 GetValue per record", clock.Lap());
 
+  // Not in the sum: selections relative to each record (children, a name,
+  // an expression) cost what the record costs, whatever the document holds.
+  std::size_t selected = 0;
+  for (records->First(); !records->Eof(); records->Next())
+    selected += records->Select("*")->Count() + records->Select("NomPhoto3")->Count() +
+                records->Select("*[starts-with(name(), 'Equt')]")->Count();
+  const Figure relative = clock.Lap();
+
   std::string text = document->XMLText();
   figures.emplace_back("XMLText", clock.Lap());
 
@@ -159,6 +167,8 @@ int main(int argc, char** argv) {
   std::printf("%-36s %10.3f %10.3f\n", "Sum", total.wall, total.cpu);
   std::printf("%-36s %10.3f %10.3f\n", "Plain libxml2 parse + serialise", plain.wall, plain.cpu);
   std::printf("%-36s %10.2f %10.2f   (target <= 3)\n", "Ratio", total.wall / plain.wall, total.cpu / plain.cpu);
+  std::printf("%-36s %10.3f %10.3f   (not in the sum; %zu nodes)\n", "Walk, 3 relative Select per record",
+              relative.wall, relative.cpu, selected);
   std::printf("(%zu field bytes read, %zu bytes of rewritten text)\n", bytes, text.size());
   fs::remove_all(dir);
   return 0;

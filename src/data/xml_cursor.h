@@ -36,9 +36,14 @@ class IXMLCursor {
   // ("*" exactly: the live list of the current node's children).
   virtual XMLCursorPtr Select(const std::string& xpath) = 0;
 
+  // At the end: past the last node, or no node at all.
   virtual bool Eof() const = 0;
   virtual void First() = 0;
+  // Past the last node the cursor is at its end but keeps that node for
+  // GetValue and XMLText; edits through it do nothing.
   virtual void Next() = 0;
+  // An index outside a non-empty selection raises "TXMLCursor.MoveTo - Index
+  // out of range: " + index + "/" + count; an empty selection stays at its end.
   virtual void MoveTo(int index) = 0;
   virtual void Last() = 0;
   virtual int Count() const = 0;
@@ -53,7 +58,9 @@ class IXMLCursor {
   // Appends an element as the current node's last child (or as the root of
   // a new document) and returns a cursor standing on it.
   virtual XMLCursorPtr AppendChild(const std::string& name, const std::string& value) = 0;
-  // Removes the current node with its subtree from the document.
+  // Removes the current node with its subtree from the document. A fixed
+  // selection keeps its length and the cursor its position, so Next moves
+  // on to the following node; a live child list closes up behind it.
   virtual void Delete() = 0;
 
   // The current node's XML, or the whole document's for the root element.
