@@ -50,6 +50,7 @@ FtpServer::FtpServer(const Options& options) : options_(options) {
                                     "--user", options_.user, "--password", options_.password};
   if (options_.refuseLogin) args.push_back("--refuse-login");
   if (options_.refuseStor) args.push_back("--refuse-stor");
+  if (options_.refuseStorAt > 0) args.insert(args.end(), {"--refuse-stor-at", std::to_string(options_.refuseStorAt)});
   if (!options_.mdtmReply.empty()) args.insert(args.end(), {"--mdtm-reply", options_.mdtmReply});
   if (!options_.retr.empty()) args.insert(args.end(), {"--retr", options_.retr});
 

@@ -20,6 +20,7 @@ class FtpServer {
     std::string password = "secret";
     bool refuseLogin = false;  // 530 for every login
     bool refuseStor = false;   // 552 (disk full) for every STOR
+    int refuseStorAt = 0;      // 552 (disk full) for the STOR of this number (from 1) only
     std::string mdtmReply;     // a fixed reply line to every MDTM
     std::string retr;          // "cut" (half a file, then 426) or "stall" (half, then silence)
   };

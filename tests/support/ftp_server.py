@@ -25,6 +25,8 @@ def main():
     parser.add_argument("--log", required=True, help="file that receives every command")
     parser.add_argument("--refuse-login", action="store_true", help="530 for every login")
     parser.add_argument("--refuse-stor", action="store_true", help="552 disk full for every STOR")
+    parser.add_argument("--refuse-stor-at", type=int, default=0,
+                        help="552 disk full for the STOR of this number (from 1) only")
     parser.add_argument("--mdtm-reply", help="fixed reply line to every MDTM")
     parser.add_argument("--retr", choices=["cut", "stall"],
                         help="cut: half the file, then 426; stall: half the file, then silence")
@@ -37,6 +39,7 @@ def main():
 
     class Handler(FTPHandler):
         use_encoding = "utf8"
+        stors = 0  # STOR commands received, over all connections
 
         def pre_process_command(self, line, cmd, arg):
             log.write(line + "\n")
@@ -49,7 +52,8 @@ def main():
             return super().ftp_MDTM(path)
 
         def ftp_STOR(self, file, mode="w"):
-            if args.refuse_stor:
+            Handler.stors += 1
+            if args.refuse_stor or Handler.stors == args.refuse_stor_at:
                 self.respond("552 Requested file action aborted: disk full.")
                 return None
             return super().ftp_STOR(file, mode)
