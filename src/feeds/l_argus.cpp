@@ -1,8 +1,283 @@
+// The LArgus delivery: one quoted, semicolon-separated file per dealer account
+// (the record's "id-Client") in the feed's work folder, one line per vehicle,
+// each file uploaded to the portal's drop box. The portal fetches the photos
+// from the image server itself; this feed only gives their addresses.
+#include <charconv>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/error.h"
+#include "app/frame.h"
+#include "app/run_log.h"
+#include "data/xml_cursor.h"
+#include "data/xpath_value.h"
+#include "delivery/feed_upload.h"
 #include "feeds/feeds.h"
+#include "feeds/l_argus_codes.h"
+#include "fields/delimited_line.h"
+#include "fields/equipment_labels.h"
+#include "fields/file_utils.h"
+#include "fields/value_helpers.h"
+#include "platform/cp1252.h"
+#include "platform/date_time.h"
+#include "platform/env.h"
+#include "platform/number_format.h"
+#include "platform/win_path.h"
 
 namespace quorlix {
+namespace {
 
-// Not built yet: the run ends at once.
-void ExportLArgus(Run& run) { run.state.RunFinished = true; }
+constexpr char kSection[] = "LARGUS";
+constexpr char kDataFile[] = "c:\\projects\\morvane\\data\\quorlix\\ExpDatasLArgus.xml";
+constexpr int kPhotoFields = 8;
+
+// The portal's drop box when the settings name none (deployment data).
+const ConnectionFields kPortalDefaults{"ftp.largus.fr", "brindleoccasions", "Lg7Brn2026", ""};
+
+// %WINDIR% + "PathTemp". The folder is emptied at every run, so it has to be
+// a folder of its own below the Windows folder: an empty value would empty
+// the Windows folder itself, a ".." could reach the whole drive, and a value
+// without a leading separator lands beside the Windows folder. A work folder
+// that is a symbolic link would have its target emptied.
+std::string WorkFolder(Run& run) {
+  const std::string value = run.settings.Read(kSection, "PathTemp", "\\Temp\\Argus");
+  const auto refuse = [&](const std::string& why) {
+    throw Error("[" + std::string(kSection) + "] \"PathTemp\" = \"" + value + "\": " + why);
+  };
+  if (value.empty() || (value[0] != '\\' && value[0] != '/'))
+    refuse("the work folder must be a folder below the Windows folder, starting with \"\\\"");
+  int levels = 0;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t end = value.find_first_of("\\/", start);
+    if (end == std::string::npos) end = value.size();
+    const std::string_view part = std::string_view(value).substr(start, end - start);
+    if (part == "." || part == "..") refuse("a work folder path may not hold \".\" or \"..\"");
+    if (part.find(':') != std::string_view::npos) refuse("a work folder path may not hold \":\"");
+    if (!part.empty()) ++levels;
+    start = end + 1;
+  }
+  if (levels == 0) refuse("the work folder must be a folder below the Windows folder, not the Windows folder itself");
+
+  const std::string dir = WinDir() + value;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(NativePath(dir), ec))
+    refuse("the work folder is a symbolic link; it is emptied at every run, so it must be a real folder");
+  return dir;
+}
+
+// The account's file name: an "id-Client" is data, so the characters that
+// would reach another folder ("/", "\", ":" and "..") become "_".
+std::string AccountFileName(std::string_view account) {
+  std::string name;
+  for (std::size_t i = 0; i < account.size(); ++i) {
+    const char c = account[i];
+    if (c == '.' && i + 1 < account.size() && account[i + 1] == '.') {
+      name += '_';
+      ++i;
+    } else if (c == '/' || c == '\\' || c == ':') {
+      name += '_';
+    } else {
+      name += c;
+    }
+  }
+  return name + ".csv";
+}
+
+// The number XPath reads in an idVO text (blanks around it allowed), for
+// comparing ids as "[idVO=" + id + "]" does; false when it is not a number.
+bool IdNumber(std::string_view text, double& number) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (!IsPlainNumber(text)) return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// The first photo names of every vehicle, in document order, read in one
+// pass over the photo links: looking each vehicle's photos up with an
+// XPath over all links would cost the whole link list per vehicle.
+class PhotoIndex {
+ public:
+  explicit PhotoIndex(IXMLCursor& document) {
+    const XMLCursorPtr links = document.Select("/document/LiensImagesS/LiensImages");
+    for (; !links->Eof(); links->Next()) {
+      double id;
+      if (!IdNumber(links->GetValue("idVO"), id)) continue;
+      std::vector<std::string>& names = photos_[id];
+      if (static_cast<int>(names.size()) < kPhotoFields) names.push_back(links->GetValue("NomImage"));
+    }
+  }
+
+  // The photos of the vehicle with this idVO; none for an id that is not a
+  // plain number (such an id never reaches an XPath expression).
+  const std::vector<std::string>& Of(const std::string& idVO) const {
+    static const std::vector<std::string> kNone;
+    double id;
+    if (!IsPlainNumber(idVO) || !IdNumber(idVO, id)) return kNone;
+    const auto found = photos_.find(id);
+    return found == photos_.end() ? kNone : found->second;
+  }
+
+ private:
+  std::unordered_map<double, std::vector<std::string>> photos_;
+};
+
+// Joins a raw equipment list to the code list that the safety and option
+// codes are read from.
+void AddToCodeList(std::string& codeList, const std::string& list) {
+  if (!codeList.empty()) codeList += ", ";
+  codeList += list;
+}
+
+// The account files of the run, in the order of their first line. Windows
+// file names ignore letter case, so "ac-nord" and "AC-NORD" share one file.
+class AccountFiles {
+ public:
+  explicit AccountFiles(std::string workDir) : workDir_(std::move(workDir)) {}
+
+  void Append(const std::string& account, const std::string& line) {
+    const std::string path = workDir_ + "\\" + AccountFileName(account);
+    if (!DirectoryExists(workDir_)) ForceDirectories(workDir_);
+    AppendLine(path, line);
+    if (seen_.insert(AnsiUpperCase(path)).second) written_.push_back(path);
+  }
+  const std::vector<std::string>& Written() const { return written_; }
+
+ private:
+  std::string workDir_;
+  std::unordered_set<std::string> seen_;
+  std::vector<std::string> written_;
+};
+
+}  // namespace
+
+void ExportLArgus(Run& run) {
+  RunState& s = run.state;
+
+  PrepareWorkDir();
+  ReadImageServerFields(run);
+  ReadPortalFields(run, kPortalDefaults);
+  s.WorkDir = WorkFolder(run);
+  ForceDirectories(s.WorkDir);
+  DeleteTree(s.WorkDir);
+
+  const ConnectionFields portal = run.view.PortalFields();
+  WriteLog(run, "Param Serveur : " + portal.Server);
+  WriteLog(run, "Param Utilisateur : " + portal.User);
+  WriteLog(run, "Param MDP : " + std::string(portal.Password.size(), '*'));
+  WriteLog(run, "Param Répertoire : " + portal.Repert);
+
+  ReadTestFlag(run);
+  const XMLCursorPtr document = OpenDataFile(kDataFile);
+  ResetCounters(run);
+  const XMLCursorPtr records = document->Select("/document/DataVOS/DataVO");
+  WriteLog(run, "avant boucle");
+
+  const PhotoIndex photos(*document);
+  AccountFiles files(s.WorkDir);
+  ForEachVehicle(run, *records, [&](IXMLCursor& vo) {
+    const std::string brand = NormalizeBrand(vo.GetValue("Marque"));
+    vo.SetValue("Marque", brand);
+    SubstituteSiteContact(vo, SiteContactFields{});
+
+    const std::string account = vo.GetValue("id-Client");
+    const std::string model = vo.GetValue("Modele");
+    const std::string seller = vo.GetValue("nomvendeur");
+    const std::string telephone = vo.GetValue("telephone");
+    const bool standardSeller = AnsiUpperCase(seller) == "STANDARD";
+    const std::string category = StrToIntDef(vo.GetValue("TypeVO"), 0) != 1 ? brand : std::string();
+    const std::int32_t warranty = LeadingInteger(vo.GetValue("Garantie"), 0);
+
+    DelimitedLine line(kQuotedBlanked);
+    line.Add("Brindle")
+        .Add(LArgusCategory(vo.GetValue("TypeCarrosserie")))
+        .Add(BuildAdReference(s.FeedName, category, vo.GetValue("RefSite"), vo.GetValue("RefExpo")) + "-" +
+             vo.GetValue("idNVO"))
+        .Add(account)
+        .Add(brand)
+        .Add(model)
+        .Add(CleanModelVersion(vo.GetValue("Version"), model))
+        .AddEmpty()
+        .Add(vo.GetValue("Energie"))
+        .AddEmpty()
+        .Add(vo.GetValue("Puissance"))
+        .Add(vo.GetValue("Immatriculation"))
+        .Add(vo.GetValue("Chassis"))
+        .AddEmpty()
+        .Add(vo.GetValue("MEC"))
+        .AddEmpty()
+        .Add(vo.GetValue("Kilometrage"))
+        .Add(vo.GetValue("Couleur"))
+        .Add(LArgusGearbox(vo.GetValue("TypeBoiteVitesse")))
+        .Add(LArgusAirCon(vo.GetValue("EqutInterieur")))
+        .Add(std::to_string(LeadingInteger(vo.GetValue("NombreDePortes"), 0)))
+        .AddEmpty()
+        .Add(warranty == 0 ? std::string() : std::to_string(warranty))
+        .AddEmpty();
+
+    // The description: the seller's contact, then the labels of each
+    // equipment group that has any; the raw lists of those groups make up
+    // the code list of the safety and option codes.
+    std::string description = (standardSeller ? "Tél : " : "Contactez " + seller + " au ") + telephone;
+    std::string codeList;
+    static const struct {
+      const char* field;
+      const char* heading;
+    } kGroups[] = {{"EqutInterieur", " - Equipements Intérieurs : "},
+                   {"EqutExterieur", " - Equipements Extérieurs : "},
+                   {"EqutSecurite", " - Equipements Sécurité : "}};
+    for (const auto& group : kGroups) {
+      const std::string list = vo.GetValue(group.field);
+      const std::string labels = EquipmentLabels(vo, list);
+      if (labels.empty()) continue;
+      description += group.heading + labels;
+      AddToCodeList(codeList, list);
+    }
+    const std::string further = vo.GetValue("InfoComplement");
+    line.Add(description).AddEmpty().Add(EquipmentLabels(vo, further));
+    if (!further.empty()) AddToCodeList(codeList, further);
+
+    line.Add(LArgusSafety(codeList))
+        .Add(LArgusOptions(codeList))
+        .Add(vo.GetValue("CodePostal"))
+        .Add(vo.GetValue("Ville"))
+        .Add("France")
+        .Add(standardSeller ? std::string() : seller)
+        .Add(telephone)
+        .AddEmpty()
+        .Add(vo.GetValue("email"))
+        .Add(vo.GetValue("PrixDuBien"))
+        .AddEmpty(6);
+    const std::vector<std::string>& names = photos.Of(vo.GetValue("idVO"));
+    for (const std::string& name : names) line.Add(s.URLImages + "/" + name + ".jpg");
+    line.AddEmpty(kPhotoFields - static_cast<int>(names.size()) + 1);
+
+    files.Append(account, line.Fields());
+  });
+
+  WriteLog(run, "après boucle " + std::to_string(s.NbVO) + " VO traités");
+  // Every account file of this run goes up, even after a failed one; the
+  // summary then carries the first failure, so it never reads as a success.
+  s.RunSummary.clear();
+  std::string failure;
+  for (const std::string& path : files.Written()) {
+    WriteLog(run, "envoi fichier : " + path);
+    const std::string status = UploadFeed(run, path, true);
+    if (status != kUploadOk && failure.empty()) failure = status;
+    s.RunSummary = failure.empty() ? status : failure;
+  }
+  document->Save(WinDir() + "\\Temp\\Quorlix\\" + FormatDateTime("yyyymmddhhnn", Now()) + ".xml");
+
+  ResetLog(run);
+  LogPhotoUpdates(run);
+  WriteLog(run, "Fichier VO actualisé sur site FTP - " + std::to_string(s.NbVO) + " VO - " + s.RunSummary);
+  FinishRun(run);
+}
 
 }  // namespace quorlix
