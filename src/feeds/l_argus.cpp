@@ -2,11 +2,9 @@
 // (the record's "id-Client") in the feed's work folder, one line per vehicle,
 // each file uploaded to the portal's drop box. The portal fetches the photos
 // from the image server itself; this feed only gives their addresses.
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,7 +12,7 @@
 #include "app/frame.h"
 #include "app/run_log.h"
 #include "data/xml_cursor.h"
-#include "data/xpath_value.h"
+#include "data/id_index.h"
 #include "delivery/feed_upload.h"
 #include "feeds/feeds.h"
 #include "feeds/l_argus_codes.h"
@@ -88,46 +86,6 @@ std::string AccountFileName(std::string_view account) {
   return name + ".csv";
 }
 
-// The number XPath reads in an idVO text (blanks around it allowed), for
-// comparing ids as "[idVO=" + id + "]" does; false when it is not a number.
-bool IdNumber(std::string_view text, double& number) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (!IsPlainNumber(text)) return false;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-// The first photo names of every vehicle, in document order, read in one
-// pass over the photo links: looking each vehicle's photos up with an
-// XPath over all links would cost the whole link list per vehicle.
-class PhotoIndex {
- public:
-  explicit PhotoIndex(IXMLCursor& document) {
-    const XMLCursorPtr links = document.Select("/document/LiensImagesS/LiensImages");
-    for (; !links->Eof(); links->Next()) {
-      double id;
-      if (!IdNumber(links->GetValue("idVO"), id)) continue;
-      std::vector<std::string>& names = photos_[id];
-      if (static_cast<int>(names.size()) < kPhotoFields) names.push_back(links->GetValue("NomImage"));
-    }
-  }
-
-  // The photos of the vehicle with this idVO; none for an id that is not a
-  // plain number (such an id never reaches an XPath expression).
-  const std::vector<std::string>& Of(const std::string& idVO) const {
-    static const std::vector<std::string> kNone;
-    double id;
-    if (!IsPlainNumber(idVO) || !IdNumber(idVO, id)) return kNone;
-    const auto found = photos_.find(id);
-    return found == photos_.end() ? kNone : found->second;
-  }
-
- private:
-  std::unordered_map<double, std::vector<std::string>> photos_;
-};
-
 // Joins a raw equipment list to the code list that the safety and option
 // codes are read from.
 void AddToCodeList(std::string& codeList, const std::string& list) {
@@ -179,7 +137,10 @@ void ExportLArgus(Run& run) {
   const XMLCursorPtr records = document->Select("/document/DataVOS/DataVO");
   WriteLog(run, "avant boucle");
 
-  const PhotoIndex photos(*document);
+  // The photo links joined to their vehicles once, not by an XPath over all
+  // links per vehicle.
+  const XMLCursorPtr links = document->Select("/document/LiensImagesS/LiensImages");
+  const IdIndex photos = IdIndex::Of(*links, "idVO");
   AccountFiles files(s.WorkDir);
   ForEachVehicle(run, *records, [&](IXMLCursor& vo) {
     const std::string brand = NormalizeBrand(vo.GetValue("Marque"));
@@ -254,9 +215,14 @@ void ExportLArgus(Run& run) {
         .Add(vo.GetValue("email"))
         .Add(vo.GetValue("PrixDuBien"))
         .AddEmpty(6);
-    const std::vector<std::string>& names = photos.Of(vo.GetValue("idVO"));
-    for (const std::string& name : names) line.Add(s.URLImages + "/" + name + ".jpg");
-    line.AddEmpty(kPhotoFields - static_cast<int>(names.size()) + 1);
+    int photoFields = 0;
+    for (const int position : photos.Find(vo.GetValue("idVO"))) {
+      if (photoFields == kPhotoFields) break;
+      links->MoveTo(position);
+      line.Add(s.URLImages + "/" + links->GetValue("NomImage") + ".jpg");
+      ++photoFields;
+    }
+    line.AddEmpty(kPhotoFields - photoFields + 1);
 
     files.Append(account, line.Fields());
   });
