@@ -63,7 +63,7 @@ struct XmlDocument {
 
 namespace {
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
 
 // Collects the first error libxml2 reports while it is in scope, instead of
 // letting the library print it.
@@ -127,23 +127,24 @@ std::string SourceLine(std::string_view source, int line, int column) {
 }
 
 // Whitespace-only text between elements is not kept: a blank text node with
-// an element beside it goes.
-void DropBlankText(xmlNodePtr parent) {
+// an element beside it goes. (The parser leaves out most of them already.)
+void DropBlankText(xmlNodePtr parent, std::vector<xmlNodePtr>& blanks) {
   bool hasElement = false;
-  for (xmlNodePtr c = parent->children; c; c = c->next)
+  const std::size_t first = blanks.size();
+  for (xmlNodePtr c = parent->children; c; c = c->next) {
     if (c->type == XML_ELEMENT_NODE) {
       hasElement = true;
-      DropBlankText(c);
+      if (c->children) DropBlankText(c, blanks);
+    } else if (c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
+      blanks.push_back(c);
     }
-  if (!hasElement) return;
-  for (xmlNodePtr c = parent->children; c;) {
-    xmlNodePtr next = c->next;
-    if (c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
-      xmlUnlinkNode(c);
-      xmlFreeNode(c);
-    }
-    c = next;
   }
+  if (hasElement)
+    for (std::size_t i = first; i < blanks.size(); ++i) {
+      xmlUnlinkNode(blanks[i]);
+      xmlFreeNode(blanks[i]);
+    }
+  blanks.resize(first);
 }
 
 // Parses UTF-8 (or, from a file, the bytes in their declared encoding).
@@ -170,7 +171,8 @@ std::shared_ptr<XmlDocument> Parse(std::string_view bytes, const std::string& ur
   }
   auto result = std::make_shared<XmlDocument>(doc);
   if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
-    DropBlankText(root);
+    std::vector<xmlNodePtr> blanks;
+    DropBlankText(root, blanks);
     // Prefixes declared on the root element can be used in expressions.
     for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next)
       if (ns->prefix) xmlXPathRegisterNs(result->xpath, ns->prefix, ns->href);

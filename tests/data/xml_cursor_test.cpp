@@ -239,6 +239,8 @@ TEST(XmlCursor, XmlTextOfDocumentAndRecord) {
   EXPECT_EQ(text.find("\n  "), std::string::npos);
   auto rec = doc->Select("/document/DataVOS/DataVO");
   EXPECT_EQ(rec->XMLText(), "<DataVO><idVO>1</idVO><telephone>01</telephone><NomPhoto3/></DataVO>");
+  // Blanks between elements go; a field holding only a blank keeps it.
+  EXPECT_EQ(Loaded("<a>\n <b> </b>\n <c>x <d/> </c>\n</a>")->XMLText(), "<a><b> </b><c>x <d/></c></a>\n");
   // Without a declaration, none is written.
   EXPECT_EQ(Loaded("<a><b/></a>")->XMLText(), "<a><b/></a>\n");
   // The text goes back through LoadXML unchanged.
