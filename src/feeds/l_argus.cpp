@@ -11,8 +11,8 @@
 #include "app/error.h"
 #include "app/frame.h"
 #include "app/run_log.h"
-#include "data/xml_cursor.h"
 #include "data/id_index.h"
+#include "data/xml_cursor.h"
 #include "delivery/feed_upload.h"
 #include "feeds/feeds.h"
 #include "feeds/l_argus_codes.h"
@@ -39,8 +39,9 @@ const ConnectionFields kPortalDefaults{"ftp.largus.fr", "brindleoccasions", "Lg7
 // %WINDIR% + "PathTemp". The folder is emptied at every run, so it has to be
 // a folder of its own below the Windows folder: an empty value would empty
 // the Windows folder itself, a ".." could reach the whole drive, and a value
-// without a leading separator lands beside the Windows folder. A work folder
-// that is a symbolic link would have its target emptied.
+// without a leading separator lands beside the Windows folder, and Windows
+// drops the trailing dots and blanks of a name, so "..." or " " name no folder
+// at all. A work folder that is a symbolic link would have its target emptied.
 std::string WorkFolder(Run& run) {
   const std::string value = run.settings.Read(kSection, "PathTemp", "\\Temp\\Argus");
   const auto refuse = [&](const std::string& why) {
@@ -54,7 +55,8 @@ std::string WorkFolder(Run& run) {
     std::size_t end = value.find_first_of("\\/", start);
     if (end == std::string::npos) end = value.size();
     const std::string_view part = std::string_view(value).substr(start, end - start);
-    if (part == "." || part == "..") refuse("a work folder path may not hold \".\" or \"..\"");
+    if (!part.empty() && part.find_first_not_of(". ") == std::string_view::npos)
+      refuse("a work folder path may not hold \"..\", \".\" or a name of dots and blanks");
     if (part.find(':') != std::string_view::npos) refuse("a work folder path may not hold \":\"");
     if (!part.empty()) ++levels;
     start = end + 1;
