@@ -6,7 +6,7 @@
 //
 //   kOpenSemicolon    AutoScout24, VPN, NeoWebCar: fields as they are, each
 //                     followed by ";"; a ";" inside a value becomes "." and a
-//                     CR or LF a blank, so a value never splits its line.
+//                     CR, LF or TAB a blank, so a value never splits its line.
 //   kQuotedSemicolon  AnnoncesJaunes, AxeCibles: "value";"value" with no ";"
 //                     after the last field; double quotes are removed from a
 //                     value and ";" becomes "."; line breaks stay inside the
@@ -35,7 +35,7 @@ struct DelimitedFormat {
   std::string_view replacements;
 };
 
-inline constexpr DelimitedFormat kOpenSemicolon{';', false, true, "", ";\r\n", ".  "};
+inline constexpr DelimitedFormat kOpenSemicolon{';', false, true, "", ";\r\n\t", ".   "};
 inline constexpr DelimitedFormat kQuotedSemicolon{';', true, false, "\"", ";", "."};
 inline constexpr DelimitedFormat kQuotedBlanked{';', true, false, "", "\"", " "};
 inline constexpr DelimitedFormat kTabbed{'\t', false, true, "", "\t\r\n", "   "};

@@ -13,7 +13,7 @@ TEST(DelimitedLine, EachFormatKeepsItsValuesOnOneLineOfFields) {
     const DelimitedFormat& settings;
     const char* fields;
   } cases[] = {
-      {"open semicolon", kOpenSemicolon, "A24;say \"hi\".\tnow  É;;;"},
+      {"open semicolon", kOpenSemicolon, "A24;say \"hi\". now  É;;;"},
       {"quoted semicolon", kQuotedSemicolon, "\"A24\";\"say hi.\tnow\r\nÉ\";\"\";\"\""},
       {"quoted blanked", kQuotedBlanked, "\"A24\";\"say  hi ;\tnow\r\nÉ\";\"\";\"\""},
       {"tabbed", kTabbed, "A24\tsay \"hi\"; now  É\t\t\t"},
