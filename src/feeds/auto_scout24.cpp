@@ -2,16 +2,14 @@
 // one line per vehicle and no header, with the vehicle photos named after
 // the ad reference. The two working names differ in their settings section,
 // data file, reference and work folder, and VPN lines carry four more fields.
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/error.h"
 #include "app/frame.h"
 #include "app/run_log.h"
-#include "data/xpath_value.h"
+#include "data/id_index.h"
 #include "delivery/feed_upload.h"
 #include "delivery/zip_archive.h"
 #include "feeds/feeds.h"
@@ -119,41 +117,6 @@ std::string FileReference(std::string reference) {
 
 // --- Photos -----------------------------------------------------------------
 
-// XPath's number() of an id text: blanks around a plain decimal number.
-bool IdNumber(const std::string& text, double& value) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return false;
-  const std::string id = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  if (!IsPlainNumber(id)) return false;
-  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), value);
-  return error == std::errc() && end == id.data() + id.size();
-}
-
-// The photo names (NomImage + ".jpg") of every vehicle, by the number of
-// its idVO, in document order: LiensImages[idVO=n] of each vehicle, read
-// in one pass over the photo dataset.
-class PhotoIndex {
- public:
-  explicit PhotoIndex(IXMLCursor& document) {
-    for (auto photos = document.Select("/document/LiensImagesS/LiensImages"); !photos->Eof(); photos->Next()) {
-      double id;
-      if (IdNumber(photos->GetValue("idVO"), id)) byId_[id].push_back(photos->GetValue("NomImage") + ".jpg");
-    }
-  }
-
-  // A vehicle id that is no plain number matches no photo.
-  const std::vector<std::string>& Of(const std::string& idVO) const {
-    static const std::vector<std::string> none;
-    double id;
-    if (!IdNumber(idVO, id)) return none;
-    const auto found = byId_.find(id);
-    return found == byId_.end() ? none : found->second;
-  }
-
- private:
-  std::unordered_map<double, std::vector<std::string>> byId_;
-};
-
 // The presence report of a photo or thumbnail: missing in the store (a name
 // that leads out of the store counts as missing), or, with TestFTPSardane,
 // missing on the image server. Nothing is transferred.
@@ -199,7 +162,15 @@ void CopyFeedPhoto(Run& run, int n, std::string photoName, const std::string& fi
 
 // --- The line of one vehicle ------------------------------------------------
 
-void AddVehicleLine(Run& run, IXMLCursor& vo, const PhotoIndex& photoIndex, std::string& text) {
+// The photo links and, for each vehicle id, the positions of its links in
+// document order: what LiensImages[idVO=id] yields, found without a
+// selection over all links per vehicle.
+struct PhotoLinks {
+  XMLCursorPtr Links;
+  IdIndex ByVehicle;
+};
+
+void AddVehicleLine(Run& run, IXMLCursor& vo, PhotoLinks& photoLinks, std::string& text) {
   const RunState& state = run.state;
   auto value = [&vo](const char* field) { return vo.GetValue(field); };
 
@@ -214,9 +185,12 @@ void AddVehicleLine(Run& run, IXMLCursor& vo, const PhotoIndex& photoIndex, std:
   const PriceTexts prices = ReadPrices(value("PrixDuBien"), value("PrixConstructeur"));
   const std::string siteCode = value("RefExpo").empty() ? value("RefSite") : value("RefExpo");
 
-  const std::vector<std::string>& photos = photoIndex.Of(value("idVO"));
-  for (std::size_t i = 0; i < photos.size(); ++i)
-    CopyFeedPhoto(run, static_cast<int>(i + 1), photos[i], fileReference, siteCode, prices.Discount);
+  const std::vector<int>& photos = photoLinks.ByVehicle.Find(value("idVO"));
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    photoLinks.Links->MoveTo(photos[i]);
+    CopyFeedPhoto(run, static_cast<int>(i + 1), photoLinks.Links->GetValue("NomImage") + ".jpg", fileReference,
+                  siteCode, prices.Discount);
+  }
 
   const std::string in = value("InfoEquiInterieur"), ext = value("InfoEquiExterieur"),
                     sec = value("InfoEquiSecurite");
@@ -275,9 +249,10 @@ void ExportAutoScout24(Run& run) {
   auto vehicles = document->Select("/document/DataVOS/DataVO");
   ResetCounters(run);
 
-  const PhotoIndex photoIndex(*document);
+  PhotoLinks photoLinks{document->Select("/document/LiensImagesS/LiensImages"), {}};
+  photoLinks.ByVehicle = IdIndex::Of(*photoLinks.Links, "idVO");
   std::string text;
-  ForEachVehicle(run, *vehicles, [&](IXMLCursor& vo) { AddVehicleLine(run, vo, photoIndex, text); });
+  ForEachVehicle(run, *vehicles, [&](IXMLCursor& vo) { AddVehicleLine(run, vo, photoLinks, text); });
 
   WriteAnsiStringToFile(text, state.WorkDir + "\\" + state.ClientName + ".csv");
   document->Save(WinDir() + "\\Temp\\Quorlix\\" + FormatDateTime("yyyymmddhhnn", Now()) + ".xml");

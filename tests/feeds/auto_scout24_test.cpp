@@ -1,9 +1,6 @@
 // The AutoScout24 / VPN feed end to end: RunExport in a private prefix, a
 // loopback image server and portal, the real convert for the tagged first
 // photos, and the delivered archive read back with libzip.
-#include <sys/stat.h>
-#include <zip.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 #include "platform/env.h"
 #include "platform/run_script.h"
 #include "platform/win_path.h"
+#include "support/delivered_files.h"
 #include "support/ftp_server.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
@@ -117,25 +115,6 @@ std::string Document(const std::vector<std::string>& vehicles, const std::vector
   return xml + "</LiensImagesS>\n<LiensEquipementsS EOF=\"True\" RecordName=\"LiensEquipements\"/>\n</document>\n";
 }
 
-// The archive read back with libzip: entry name -> bytes.
-std::map<std::string, std::string> ReadArchive(const fs::path& file) {
-  int code = 0;
-  zip_t* za = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!za) throw std::runtime_error("not a zip archive: " + file.string());
-  std::map<std::string, std::string> entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(za, i, 0, &st);
-    std::string bytes(st.size, '\0');
-    zip_file_t* f = zip_fopen_index(za, i, 0);
-    EXPECT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
-    zip_fclose(f);
-    entries[st.name] = bytes;
-  }
-  zip_discard(za);
-  return entries;
-}
-
 std::vector<std::string> Names(const std::map<std::string, std::string>& entries) {
   std::vector<std::string> names;
   for (const auto& entry : entries) names.push_back(entry.first);
@@ -224,7 +203,7 @@ class AutoScout24Test : public ::testing::Test {
   void Export(const std::string& name) { RunExport(*run, name); }
 
   std::map<std::string, std::string> Delivered(const std::string& account = kAccount) const {
-    return ReadArchive(portal.Home() / (account + ".zip"));
+    return ZipEntries(portal.Home() / (account + ".zip"));
   }
   std::vector<Fields> DeliveredLines(const std::string& account = kAccount) const {
     return ParseText(Delivered(account).at(account + ".csv"));
