@@ -1,8 +1,6 @@
 // The PVO feed end to end: the export read, the 167-column file built, packed
 // and uploaded to a real portal drop box on loopback; the archive is read
 // back with libzip.
-#include <zip.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "platform/number_format.h"
 #include "platform/win_path.h"
 #include "support/console_run.h"
+#include "support/delivered_files.h"
 #include "support/ftp_server.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
@@ -31,30 +30,6 @@ using test::Sandbox;
 
 const std::string kDataFile = "c:\\projects\\morvane\\data\\Quorlix\\ExpDatasPVO.xml";
 const std::string kUrl = "http://img.test/sardane";
-
-struct Entry {
-  std::string name;
-  std::string bytes;
-};
-
-// Every entry of a zip archive, in order.
-std::vector<Entry> ReadArchive(const fs::path& file) {
-  std::vector<Entry> entries;
-  int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &error);
-  if (!archive) return entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(archive, i, 0, &st);
-    Entry entry{st.name, std::string(st.size, '\0')};
-    zip_file_t* f = zip_fopen_index(archive, i, 0);
-    zip_fread(f, entry.bytes.data(), st.size);
-    zip_fclose(f);
-    entries.push_back(entry);
-  }
-  zip_close(archive);
-  return entries;
-}
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
@@ -78,10 +53,10 @@ class PvoFeed : public ::testing::Test {
 
   // The delivered file's lines (CR LF removed), split into their fields.
   std::vector<std::vector<std::string>> DeliveredLines() {
-    const std::vector<Entry> entries = ReadArchive(portal.Home() / "TESTPVO.zip");
+    const auto entries = test::ZipEntries(portal.Home() / "TESTPVO.zip");
     if (entries.size() != 1) return {};
     std::vector<std::vector<std::string>> lines;
-    for (const std::string& line : Split(entries[0].bytes, "\r\n")) lines.push_back(Split(line, "\t"));
+    for (const std::string& line : Split(entries.begin()->second, "\r\n")) lines.push_back(Split(line, "\t"));
     return lines;
   }
 
@@ -103,11 +78,12 @@ TEST_F(PvoFeed, DeliversOneTabbedFileInAnArchiveEvenWhenNoFeedRanBefore) {
   RunExport(run, "pvo");
   ASSERT_TRUE(run.state.RunFinished);
 
-  const std::vector<Entry> entries = ReadArchive(portal.Home() / "TESTPVO.zip");
+  const auto entries = test::ZipEntries(portal.Home() / "TESTPVO.zip");
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].name, "TESTPVO.txt");
-  EXPECT_EQ(entries[0].bytes, Sandbox::ReadWin("C:\\WINDOWS\\TEMP\\TESTPVO.txt"));
-  const std::vector<std::string> lines = Split(entries[0].bytes, "\r\n");
+  ASSERT_EQ(entries.begin()->first, "TESTPVO.txt");
+  const std::string& text = entries.begin()->second;
+  EXPECT_EQ(text, Sandbox::ReadWin("C:\\WINDOWS\\TEMP\\TESTPVO.txt"));
+  const std::vector<std::string> lines = Split(text, "\r\n");
   ASSERT_EQ(lines.size(), 6u);  // header, four vehicles, nothing after the last CR LF
   EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\?\\?\t1\\.0\t20\\d{12}"))) << lines[0];
   for (std::size_t i = 1; i <= 4; ++i) {
