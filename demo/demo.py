@@ -10,7 +10,8 @@ console, then shows where its delivery landed and what its run log holds.
 Each feed brings its sample data in demo/feeds/<FEED>/: its export data file
 (ExpDatas<FEED>.xml) and, optionally, settings.ini, lines added to the demo
 settings, in which {portal}, {images}, {user} and {password} stand for the
-servers' addresses and login. Photos come from demo/photos/: store/ is copied
+servers' addresses and login; {portal2} starts a second drop box, for a feed
+that delivers to several accounts. Photos come from demo/photos/: store/ is copied
 into the local photo store, server/ into the image server's tree.
 """
 import argparse
@@ -63,8 +64,15 @@ def copy_tree(source: Path, target: Path):
         shutil.copytree(source, target, dirs_exist_ok=True)
 
 
-def settings_for(feed: str, images: FtpServer, portal: FtpServer) -> str:
-    values = {"portal": portal.address, "images": images.address, "user": USER, "password": PASSWORD}
+def extra_settings(feed: str) -> str:
+    extra = ROOT / "demo" / "feeds" / feed.upper() / "settings.ini"
+    return extra.read_text(encoding="cp1252") if extra.exists() else ""
+
+
+def settings_for(feed: str, images: FtpServer, portals: list) -> str:
+    portal = portals[0]
+    values = {"portal": portal.address, "images": images.address, "user": USER, "password": PASSWORD,
+              "portal2": portals[-1].address}
     lines = [
         "[Options]",
         "URLImages=http://photos.demo.invalid/sardane",
@@ -73,9 +81,8 @@ def settings_for(feed: str, images: FtpServer, portal: FtpServer) -> str:
         f"[{feed.upper()}]",
         f"ServeurFTP={portal.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=",
     ]
-    extra = ROOT / "demo" / "feeds" / feed.upper() / "settings.ini"
-    if extra.exists():
-        lines.append(extra.read_text(encoding="cp1252").format_map(values))
+    if extra_settings(feed):
+        lines.append(extra_settings(feed).format_map(values))
     return "\r\n".join(lines) + "\r\n"
 
 
@@ -87,22 +94,27 @@ def run_feed(bindir: Path, feed: str) -> int:
         shutil.copy2(f, data / f.name)
     copy_tree(ROOT / "demo" / "photos" / "store", PREFIX / "drive_c" / "projects" / "morvane" / "images")
 
-    images, portal = FtpServer("images"), FtpServer("portal")
+    images, portals = FtpServer("images"), [FtpServer("portal")]
     try:
+        if "{portal2}" in extra_settings(feed):
+            portals.append(FtpServer("portal2"))
         copy_tree(ROOT / "demo" / "photos" / "server", images.home / "www" / "sardane")
-        (bindir / "Quorlix.ini").write_text(settings_for(feed, images, portal), encoding="cp1252")
+        (bindir / "Quorlix.ini").write_text(settings_for(feed, images, portals), encoding="cp1252")
         env = dict(os.environ, QUORLIX_PREFIX=str(PREFIX), QUORLIX_UI="console")
-        print(f"== Quorlix {feed} (image server {images.address}, portal {portal.address})", flush=True)
+        addresses = ", ".join(p.address for p in portals)
+        print(f"== Quorlix {feed} (image server {images.address}, portal {addresses})", flush=True)
         status = subprocess.call([str(bindir / "Quorlix"), feed], env=env)
     finally:
         images.stop()
-        portal.stop()
+        for portal in portals:
+            portal.stop()
 
     print(f"== exit status {status}")
-    delivered = sorted(p for p in portal.home.rglob("*") if p.is_file())
-    print("== delivered to the portal drop box:" if delivered else "== nothing delivered to the portal")
-    for p in delivered:
-        print(f"   {p} ({p.stat().st_size} bytes)")
+    for portal in portals:
+        delivered = sorted(p for p in portal.home.rglob("*") if p.is_file())
+        print(f"== delivered to the {portal.home.name} drop box:" if delivered else f"== nothing delivered to {portal.home.name}")
+        for p in delivered:
+            print(f"   {p} ({p.stat().st_size} bytes)")
     log = PREFIX / "drive_c" / "WINDOWS" / "TEMP" / f"Felgrave{feed.upper()}.log"
     print(f"== run log {log}:")
     if log.exists():
