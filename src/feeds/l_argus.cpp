@@ -2,6 +2,7 @@
 // (the record's "id-Client") in the feed's work folder, one line per vehicle,
 // each file uploaded to the portal's drop box. The portal fetches the photos
 // from the image server itself; this feed only gives their addresses.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,10 +39,12 @@ const ConnectionFields kPortalDefaults{"ftp.largus.fr", "brindleoccasions", "Lg7
 
 // %WINDIR% + "PathTemp". The folder is emptied at every run, so it has to be
 // a folder of its own below the Windows folder: an empty value would empty
-// the Windows folder itself, a ".." could reach the whole drive, and a value
-// without a leading separator lands beside the Windows folder, and Windows
-// drops the trailing dots and blanks of a name, so "..." or " " name no folder
-// at all. A work folder that is a symbolic link would have its target emptied.
+// the Windows folder itself, a ".." could reach the whole drive, a value
+// without a leading separator lands beside the Windows folder, and the TEMP
+// folder and its Quorlix folder hold the run logs and the other feeds' work
+// files. Windows drops the trailing dots and blanks of a name, so "..." or
+// " " name no folder at all. A work folder that is a symbolic link would
+// have its target emptied.
 std::string WorkFolder(Run& run) {
   const std::string value = run.settings.Read(kSection, "PathTemp", "\\Temp\\Argus");
   const auto refuse = [&](const std::string& why) {
@@ -49,19 +52,19 @@ std::string WorkFolder(Run& run) {
   };
   if (value.empty() || (value[0] != '\\' && value[0] != '/'))
     refuse("the work folder must be a folder below the Windows folder, starting with \"\\\"");
-  int levels = 0;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    std::size_t end = value.find_first_of("\\/", start);
-    if (end == std::string::npos) end = value.size();
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t end = std::min(value.find_first_of("\\/", start), value.size());
     const std::string_view part = std::string_view(value).substr(start, end - start);
     if (!part.empty() && part.find_first_not_of(". ") == std::string_view::npos)
       refuse("a work folder path may not hold \"..\", \".\" or a name of dots and blanks");
     if (part.find(':') != std::string_view::npos) refuse("a work folder path may not hold \":\"");
-    if (!part.empty()) ++levels;
+    if (!part.empty()) parts.push_back(part);
     start = end + 1;
   }
-  if (levels == 0) refuse("the work folder must be a folder below the Windows folder, not the Windows folder itself");
+  const bool shared = parts.empty() || (SameText(parts[0], "TEMP") &&
+                                        (parts.size() == 1 || (parts.size() == 2 && SameText(parts[1], "Quorlix"))));
+  if (shared) refuse("the work folder must be a folder of its own, not the Windows, TEMP or Quorlix folder");
 
   const std::string dir = WinDir() + value;
   std::error_code ec;

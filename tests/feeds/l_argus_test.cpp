@@ -452,7 +452,7 @@ TEST_F(LArgusFeed, RefusesAWorkFolderThatIsNotItsOwnFolderBelowWindows) {
   fs::create_directory_symlink(NativePath("C:\\elsewhere"), NativePath("C:\\WINDOWS\\Temp\\Linked"));
 
   for (const char* value : {"", "\\", "\\.", "\\\\", "Temp\\Argus", "\\..", "\\Temp\\..\\..", "\\Temp\\Argus\\..",
-                            "/Temp/./Argus", "\\Temp\\...", "\\Temp\\c:x", "\\Temp\\Linked"}) {
+                            "/Temp/./Argus", "\\Temp\\...", "\\temp", "\\TEMP\\quorlix\\", "\\Temp\\c:x", "\\Temp\\Linked"}) {
     Settings(portal, "PathTemp=" + std::string(value) + "\r\n");
     try {
       RunExport(run, "largus");
