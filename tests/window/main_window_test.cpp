@@ -262,6 +262,41 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // A feed chosen on screen runs to its end in the window: the prologue fills
+  // the connection fields from the settings, the memo shows the FTP status
+  // texts and every log line down to the summary, the file is delivered.
+  void feedRunsToItsEndInTheWindow() {
+    quorlix::test::FtpServer images, portal;
+    const std::filesystem::path fixture =
+        std::filesystem::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/paru_vendu/ExpDatas.xml";
+    quorlix::test::Sandbox::WriteWin("c:\\projects\\morvane\\data\\Quorlix\\ExpDatasPARUVENDU.xml",
+                                     quorlix::test::ReadFile(fixture));
+    sandbox_->WriteSettings("[Options]\r\nDebug=0\r\n[Sardane]\r\nServeurFTP=" + images.Address() +
+                            "\r\nUser=" + images.User() + "\r\nPassWord=" + images.Password() +
+                            "\r\n[PARUVENDU]\r\nServeurFTP=" + portal.Address() + "\r\nUser=" + portal.User() +
+                            "\r\nPassWord=" + portal.Password() + "\r\n");
+    TForm1& form = Form();
+    form.FormCreate();
+    List()->setCurrentIndex(0);
+    QCOMPARE(List()->currentText(), QString("ParuVendu"));
+    QTest::mouseClick(Start(), Qt::LeftButton);
+
+    QVERIFY(form.run().state.RunFinished);
+    QCOMPARE(form.ExitStatus(), 0);
+    QVERIFY(Boxes().isEmpty());
+    QCOMPARE(Child<QLineEdit>("paramServeur")->text(), QString::fromStdString(portal.Address()));
+    QCOMPARE(Child<QLineEdit>("paramServeurSardane")->text(), QString::fromStdString(images.Address()));
+    const QStringList memo = Memo();
+    QVERIFY(memo.count("Connected.") >= 2);  // the image server and the portal
+    QVERIFY2(memo.last().contains(U(u" - Transfert FTP OK : Fichier VO actualisé sur site FTP : PARUVENDU - ")),
+             qPrintable(memo.last()));
+    QVERIFY(Child<QLabel>("Label2")->text().endsWith(" - on transfer"));
+    bool delivered = false;
+    for (const auto& entry : std::filesystem::directory_iterator(portal.Home()))
+      delivered |= entry.path().filename().string().rfind("BrindleDatasVO-", 0) == 0;
+    QVERIFY(delivered);
+  }
+
   void countdown_data() {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<bool>("closed");
