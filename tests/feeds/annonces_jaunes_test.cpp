@@ -66,6 +66,7 @@ TEST_F(AnnoncesJaunesFeed, WritesTheQuotedFileZipsAndUploadsIt) {
   EXPECT_EQ(Col(golf, 31), Col(golf, 2));
   EXPECT_EQ(Col(golf, 4), "Golf Confortline. première main\nrévisée");  // quotes gone, ";" a ".", the break kept
   EXPECT_EQ(Col(golf, 5), "Contactez Julie Martin au 01 30 41 99 99");
+  EXPECT_EQ(Col(golf, 7), "15000");
   EXPECT_EQ(Col(golf, 12), Url("AJT/01/5001-TT.jpg"));
   EXPECT_EQ(Col(golf, 14), "Julie Martin");
   EXPECT_EQ(Col(golf, 15), "01 30 41 99 99");
@@ -195,6 +196,15 @@ TEST_F(AnnoncesJaunesFeed, AnEmptyExportDeliversALineEnd) {
   EXPECT_EQ(ReadFile(Work("512347.csv")), "\r\n");
   EXPECT_EQ(ZipEntries(portal.Home() / "depot" / "512347.zip").at("512347.csv"), "\r\n");
   EXPECT_EQ(LogLines().back(), "Transfert FTP OK : Fichier VO actualisé sur site FTP : 512347.zip - 0 VO");
+}
+
+TEST_F(AnnoncesJaunesFeed, AFeedFileThatCannotBeWrittenIsNeverDelivered) {
+  Stock();
+  fs::create_directories(Work("512347.csv"));  // a folder where the file goes
+  EXPECT_ANY_THROW(RunFeed());
+  EXPECT_FALSE(run.state.RunFinished);
+  EXPECT_FALSE(fs::exists(Work("512347.zip")));
+  EXPECT_FALSE(fs::exists(portal.Home() / "depot" / "512347.zip"));
 }
 
 TEST_F(AnnoncesJaunesFeed, AMissingExportEndsTheRunWithoutDelivery) {
