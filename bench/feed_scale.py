@@ -3,7 +3,8 @@
 
 For each feed that has a generator in bench/generators/ (a module with FEED,
 write_export(path, vehicles, photos) and store_files(photos), optionally
-SETTINGS, lines of the feed's section), and for each size, this script
+SETTINGS, lines of the feed's section, where {portal}, {user} and {password}
+stand for the drop box's address and login), and for each size, this script
 generates an export of that many vehicles with ten photo links each, lays out
 a private prefix with a local photo store, starts the loopback image server
 and portal drop box the tests use (tests/support/ftp_server.py), runs the built
@@ -114,7 +115,8 @@ def run_one(build: Path, work: Path, generator, vehicles: int, photos: int) -> d
             "[Options]", f"PathImages={store}", "URLImages=http://photos.bench.invalid/sardane", "Debug=0",
             "[Sardane]", f"ServeurFTP={images.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=www/sardane",
             f"[{feed}]", f"ServeurFTP={portal.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=",
-        ] + list(getattr(generator, "SETTINGS", []))
+        ] + [line.replace("{portal}", portal.address).replace("{user}", USER).replace("{password}", PASSWORD)
+             for line in getattr(generator, "SETTINGS", [])]
         (bindir / "Quorlix.ini").write_text("\r\n".join(settings) + "\r\n", encoding="cp1252")
         env = dict(os.environ, QUORLIX_PREFIX=str(prefix), QUORLIX_UI="console")
         with open(work / "console.err", "wb") as err:
