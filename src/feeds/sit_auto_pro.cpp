@@ -379,30 +379,37 @@ void ExportSitAutoPro(Run& run) {
   auto document = OpenDataFile(DataFilePath(state.FeedName));
   ResetCounters(run);
 
-  auto records = SelectVehicles(run, *document);
-  ForEachVehicle(run, *records, [&](IXMLCursor& record) { RewriteVehicle(run, record); });
-
-  Vehicles vehicles(*document);
-  MarkExclusions(run, *document, vehicles);
-  const int maxSlots = AttachPhotos(run, *document, vehicles);
+  int maxSlots = 0;
+  {
+    // The selections go with this block: once the document is reloaded from
+    // its text, nothing keeps the first one in memory.
+    auto records = SelectVehicles(run, *document);
+    ForEachVehicle(run, *records, [&](IXMLCursor& record) { RewriteVehicle(run, record); });
+    Vehicles vehicles(*document);
+    MarkExclusions(run, *document, vehicles);
+    maxSlots = AttachPhotos(run, *document, vehicles);
+  }
 
   const std::string fullFile = QuorlixTempDir() + "\\" + state.FeedName + "-" + FormatDateTime("yyyymmdd", Now()) + ".xml";
   document->Save(fullFile);
-  auto exclusions = document->Select("/document/ListExclusionsS");
-  WriteLog(run, "Avant Suppression LiensExclusions");
-  exclusions->Delete();
+  {
+    auto exclusions = document->Select("/document/ListExclusionsS");
+    WriteLog(run, "Avant Suppression LiensExclusions");
+    exclusions->Delete();
+  }
   PruneDocument(run, *document);
 
-  std::string text = document->XMLText();
-  document->LoadXML(text);
+  {
+    std::string text = document->XMLText();
+    document->LoadXML(text);
+    document->Save(fullFile);
+    text = PostProcessFullFile(std::move(text), maxSlots);
+    SaveTextFile(fullFile, text);
+    document->LoadXML(text);
+  }
   document->Save(fullFile);
 
-  text = PostProcessFullFile(std::move(text), maxSlots);
-  SaveTextFile(fullFile, text);
-  document->LoadXML(text);
-  document->Save(fullFile);
-
-  ExportClientFiles(run, *document, fullFile);
+  ExportClientFiles(run, std::move(document), fullFile);
   FinishRun(run);
 }
 

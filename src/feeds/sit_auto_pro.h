@@ -33,7 +33,8 @@ std::string PortalText(std::string text, const std::string& accountCode);
 
 // Cuts the full file into one portal file per account key, zips and uploads
 // each to its account's drop box, and logs the run summary. `document` holds
-// the full file's accounts.
-void ExportClientFiles(Run& run, IXMLCursor& document, const std::string& fullFile);
+// the full file; only its account records are read, and it is let go before
+// the first account's copy is loaded.
+void ExportClientFiles(Run& run, XMLCursorPtr document, const std::string& fullFile);
 
 }  // namespace quorlix

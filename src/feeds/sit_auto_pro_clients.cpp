@@ -6,6 +6,8 @@
 // totals.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/frame.h"
 #include "app/run_log.h"
@@ -88,15 +90,20 @@ std::string PortalText(std::string text, const std::string& accountCode) {
   return rewrites.Apply(std::move(text));
 }
 
-void ExportClientFiles(Run& run, IXMLCursor& document, const std::string& fullFile) {
+void ExportClientFiles(Run& run, XMLCursorPtr document, const std::string& fullFile) {
   RunState& state = run.state;
   const std::string workDir = QuorlixTempDir() + "\\";
   std::string doneKeys, summary;
   Tally total;
 
-  for (auto accounts = document.Select("/document/COORDONNEESS/COORDONNEES"); !accounts->Eof(); accounts->Next()) {
-    const std::string type = TypeOf(*accounts);
-    const std::string code = accounts->GetValue("CODECLIENT");
+  // The account records (type, code) in document order; the copies below
+  // never change them.
+  std::vector<std::pair<std::string, std::string>> records;
+  for (auto accounts = document->Select("/document/COORDONNEESS/COORDONNEES"); !accounts->Eof(); accounts->Next())
+    records.emplace_back(TypeOf(*accounts), accounts->GetValue("CODECLIENT"));
+  document.reset();
+
+  for (const auto& [type, code] : records) {
     state.ClientSuffix = " - " + code;
 
     const std::string section = state.FeedName + "-" + code;
