@@ -11,7 +11,9 @@ Each feed brings its sample data in demo/feeds/<FEED>/: its export data file
 (ExpDatas<FEED>.xml) and, optionally, settings.ini, lines added to the demo
 settings, in which {portal}, {images}, {user} and {password} stand for the
 servers' addresses and login; {portal2} starts a second drop box, for a feed
-that delivers to several accounts. Photos come from demo/photos/: store/ is copied
+that delivers to several accounts; {smtp} starts a loopback mail server and
+stands for its port (with Host=127.0.0.1), and the mails it received are
+listed after the run. Photos come from demo/photos/: store/ is copied
 into the local photo store, server/ into the image server's tree.
 """
 import argparse
@@ -48,6 +50,35 @@ class FtpServer:
         self.proc.wait(timeout=10)
 
 
+class SmtpServer:
+    """tests/support/smtp_server.py on a free loopback port; it keeps every
+    mail it receives under .demo/servers/mail."""
+
+    def __init__(self):
+        self.records = DEMO / "servers" / "mail"
+        self.records.mkdir(parents=True, exist_ok=True)
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", str(ROOT / "tests" / "support" / "smtp_server.py"), str(self.records)],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("PORT "):
+            raise SystemExit("the demo's mail server did not start")
+        self.port = int(line.split()[1])
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+    def report(self):
+        mails = sorted(self.records.glob("*.data"), key=lambda p: int(p.stem))
+        if not mails:
+            print("== no mail received by the demo mail server")
+        for data in mails:
+            recipients = ", ".join(data.with_suffix(".rcpt").read_text().split())
+            print(f"== mail to {recipients}:")
+            print(f"   {data} ({data.stat().st_size} bytes)")
+
+
 def prepare(build: Path) -> Path:
     if DEMO.exists():
         shutil.rmtree(DEMO)
@@ -69,10 +100,10 @@ def extra_settings(feed: str) -> str:
     return extra.read_text(encoding="cp1252") if extra.exists() else ""
 
 
-def settings_for(feed: str, images: FtpServer, portals: list) -> str:
+def settings_for(feed: str, images: FtpServer, portals: list, smtp) -> str:
     portal = portals[0]
     values = {"portal": portal.address, "images": images.address, "user": USER, "password": PASSWORD,
-              "portal2": portals[-1].address}
+              "portal2": portals[-1].address, "smtp": smtp.port if smtp else ""}
     lines = [
         "[Options]",
         "URLImages=http://photos.demo.invalid/sardane",
@@ -94,12 +125,14 @@ def run_feed(bindir: Path, feed: str) -> int:
         shutil.copy2(f, data / f.name)
     copy_tree(ROOT / "demo" / "photos" / "store", PREFIX / "drive_c" / "projects" / "morvane" / "images")
 
-    images, portals = FtpServer("images"), [FtpServer("portal")]
+    images, portals, smtp = FtpServer("images"), [FtpServer("portal")], None
     try:
         if "{portal2}" in extra_settings(feed):
             portals.append(FtpServer("portal2"))
+        if "{smtp}" in extra_settings(feed):
+            smtp = SmtpServer()
         copy_tree(ROOT / "demo" / "photos" / "server", images.home / "www" / "sardane")
-        (bindir / "Quorlix.ini").write_text(settings_for(feed, images, portals), encoding="cp1252")
+        (bindir / "Quorlix.ini").write_text(settings_for(feed, images, portals, smtp), encoding="cp1252")
         env = dict(os.environ, QUORLIX_PREFIX=str(PREFIX), QUORLIX_UI="console")
         addresses = ", ".join(p.address for p in portals)
         print(f"== Quorlix {feed} (image server {images.address}, portal {addresses})", flush=True)
@@ -108,6 +141,8 @@ def run_feed(bindir: Path, feed: str) -> int:
         images.stop()
         for portal in portals:
             portal.stop()
+        if smtp:
+            smtp.stop()
 
     print(f"== exit status {status}")
     for portal in portals:
@@ -115,6 +150,13 @@ def run_feed(bindir: Path, feed: str) -> int:
         print(f"== delivered to the {portal.home.name} drop box:" if delivered else f"== nothing delivered to {portal.home.name}")
         for p in delivered:
             print(f"   {p} ({p.stat().st_size} bytes)")
+    if smtp:
+        smtp.report()
+    messages = sorted((PREFIX / "drive_c" / "WINDOWS" / "TEMP" / "Tarsel").glob("*.eml"))
+    if messages:
+        print("== message files:")
+    for m in messages:
+        print(f"   {m}")
     log = PREFIX / "drive_c" / "WINDOWS" / "TEMP" / f"Felgrave{feed.upper()}.log"
     print(f"== run log {log}:")
     if log.exists():
