@@ -4,7 +4,8 @@
 For each feed that has a generator in bench/generators/ (a module with FEED,
 write_export(path, vehicles, photos) and store_files(photos), optionally
 SETTINGS, lines of the feed's section, where {portal}, {user} and {password}
-stand for the drop box's address and login), and for each size, this script
+stand for the drop box's address and login, and {smtp} starts a loopback mail
+server and stands for its port), and for each size, this script
 generates an export of that many vehicles with ten photo links each, lays out
 a private prefix with a local photo store, starts the loopback image server
 and portal drop box the tests use (tests/support/ftp_server.py), runs the built
@@ -79,6 +80,24 @@ class FtpServer:
         self.proc.wait(timeout=30)
 
 
+class SmtpServer:
+    """tests/support/smtp_server.py on a free loopback port, keeping the mails it receives."""
+
+    def __init__(self, records: Path):
+        records.mkdir(parents=True, exist_ok=True)
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", str(ROOT / "tests" / "support" / "smtp_server.py"), str(records)],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("PORT "):
+            raise SystemExit("the loopback SMTP server did not start")
+        self.port = int(line.split()[1])
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=30)
+
+
 def measured(cmd, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
     """Runs a program; returns (exit status, wall seconds, CPU seconds, peak RSS in bytes)."""
     start = time.perf_counter()
@@ -110,12 +129,16 @@ def run_one(build: Path, work: Path, generator, vehicles: int, photos: int) -> d
 
     images = FtpServer(work / "servers" / "images", work / "servers" / "images.commands")
     portal = FtpServer(work / "servers" / "portal", work / "servers" / "portal.commands")
+    mail = None
     try:
+        if any("{smtp}" in line for line in getattr(generator, "SETTINGS", [])):
+            mail = SmtpServer(work / "servers" / "mail")
         settings = [
             "[Options]", f"PathImages={store}", "URLImages=http://photos.bench.invalid/sardane", "Debug=0",
             "[Sardane]", f"ServeurFTP={images.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=www/sardane",
             f"[{feed}]", f"ServeurFTP={portal.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=",
         ] + [line.replace("{portal}", portal.address).replace("{user}", USER).replace("{password}", PASSWORD)
+             .replace("{smtp}", str(mail.port) if mail else "")
              for line in getattr(generator, "SETTINGS", [])]
         (bindir / "Quorlix.ini").write_text("\r\n".join(settings) + "\r\n", encoding="cp1252")
         env = dict(os.environ, QUORLIX_PREFIX=str(prefix), QUORLIX_UI="console")
@@ -124,6 +147,8 @@ def run_one(build: Path, work: Path, generator, vehicles: int, photos: int) -> d
     finally:
         images.stop()
         portal.stop()
+        if mail:
+            mail.stop()
     if status != 0 or not any(p.is_file() for p in (work / "servers" / "portal").rglob("*")):
         raise SystemExit(f"{feed} {vehicles}: exit status {status}, nothing delivered\n"
                          + (work / "console.err").read_text(errors="replace"))
