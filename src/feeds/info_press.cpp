@@ -262,6 +262,15 @@ std::string MaskElements(const std::string& text, const std::string& name) {
   return masked;
 }
 
+// Loads the text into a fresh document cursor. The document it replaces
+// is released first: it still holds every element pruned from it, which
+// would double the run's memory while the text is parsed.
+void Reload(XMLCursorPtr& document, const std::string& text) {
+  document.reset();
+  document = NewXMLCursor();
+  document->LoadXML(text);
+}
+
 }  // namespace
 
 void ExportInfoPress(Run& run, const std::string& displayName) {
@@ -270,22 +279,23 @@ void ExportInfoPress(Run& run, const std::string& displayName) {
   const std::string outputFile = base + ".xml";
   const std::string archive = base + ".zip";
 
-  const XMLCursorPtr document = OpenFeed(
+  XMLCursorPtr document = OpenFeed(
       run, {.Portal = kPortalDefaults, .DataFile = rad1 ? kDataFile : DataFilePath(displayName)});
-  const XMLCursorPtr vehicles = SelectVehicles(run, *document);
-  VehicleLoop(run, *vehicles, rad1);
+  // No cursor outlives its pass: each would keep the document it stands on
+  // alive after the document is reloaded from its text.
+  VehicleLoop(run, *SelectVehicles(run, *document), rad1);
   PhotoWalk(run, *document);
 
   document->Save(outputFile);
   PruneDocument(run, *document);
   std::string text = document->XMLText();
-  document->LoadXML(text);
+  Reload(document, text);
   document->Save(outputFile);
 
   text = DeliveryRewrites(rad1).Apply(std::move(text));
   WriteLog(run, "Result : " + (rad1 ? MaskElements(text, "password") : text));
   WriteLog(run, "Après Remplacements");
-  document->LoadXML(text);
+  Reload(document, text);
   WriteLog(run, "Avant Enregistrement");
   document->Save(outputFile);
 

@@ -232,6 +232,15 @@ TextRewrites PortalRewrites() {
   return rewrites;
 }
 
+// Loads the text into a fresh document cursor. The document it replaces
+// is released first: it still holds every element pruned from it, which
+// would double the run's memory while the text is parsed.
+void Reload(XMLCursorPtr& document, const std::string& text) {
+  document.reset();
+  document = NewXMLCursor();
+  document->LoadXML(text);
+}
+
 }  // namespace
 
 void ExportTopAnnonces(Run& run) {
@@ -241,25 +250,26 @@ void ExportTopAnnonces(Run& run) {
   const std::string fullFile = workDir + "TopAnnonces-" + FormatDateTime("yyyymmdd", started) + ".xml";
   const std::string portalFile = workDir + codeClient + "-" + FormatDateTime("yyyymmddhhnnss", started) + ".xml";
 
-  const XMLCursorPtr document = OpenFeed(run, {.Portal = kPortalDefaults, .DataFile = kDataFile});
-  const XMLCursorPtr vehicles = SelectVehicles(run, *document);
-  VehiclePass(run, *vehicles);
+  XMLCursorPtr document = OpenFeed(run, {.Portal = kPortalDefaults, .DataFile = kDataFile});
+  // No cursor outlives its pass: each would keep the document it stands on
+  // alive after the document is reloaded from its text.
+  VehiclePass(run, *SelectVehicles(run, *document));
   PhotoPass(run, *document);
 
   document->Save(fullFile);
   PruneDocument(run, *document);
   std::string text = document->XMLText();
-  document->LoadXML(text);
+  Reload(document, text);
   document->Save(fullFile);
 
   text = PhotoRewrites().Apply(std::move(text));
-  document->LoadXML(text);
+  Reload(document, text);
   document->Save(fullFile);
 
   text = PortalRewrites().Apply(std::move(text));
   WriteLog(run, "Result : " + text);
   WriteLog(run, "Après Remplacements");
-  document->LoadXML(text);
+  Reload(document, text);
   WriteLog(run, "Avant Enregistrement");
   document->Save(portalFile);
   document->Save(fullFile);
