@@ -287,6 +287,7 @@ TEST_F(NeoWebCarFeed, UploadsTheFileAndMailsThePortalItsLink) {
   // rows of 29 fields, each followed by ";".
   const std::string bytes = test::Sandbox::ReadWin(kFeedFile);
   ExpectFixtureFile(bytes, before, after, ".");
+  EXPECT_EQ(bytes.substr(0, 11), "N\xB0 Ch\xE2ssis;") << "Windows-1252, no byte-order mark";
   const Rows rows = ReadCsv(NativePath(kFeedFile));
   ASSERT_EQ(rows.size(), 6u);
   for (const auto& row : rows) {
