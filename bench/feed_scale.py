@@ -19,8 +19,10 @@ Quorlix on the feed and prints:
   - for a feed that checks its photos with the image server (the photos lie
     in the store and on the server alike, as empty files): photo links
     handled per second, MDTM queries per photo link (photo and thumbnail make
-    two) and changes of directory per vehicle (every vehicle has its photos
-    in one directory of its own).
+    two), changes of directory per vehicle (every vehicle has its photos in
+    one directory of its own), and the time of the same run with nobody
+    listening at the image server's address (no-srv): the feed's own work,
+    without the photo round trips.
 
 Then, per feed, the time of the largest run over the time of the one before.
 
@@ -32,6 +34,7 @@ import argparse
 import importlib.util
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -98,6 +101,13 @@ class SmtpServer:
         self.proc.wait(timeout=30)
 
 
+def closed_port() -> int:
+    """A loopback port where nothing listens."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def measured(cmd, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
     """Runs a program; returns (exit status, wall seconds, CPU seconds, peak RSS in bytes)."""
     start = time.perf_counter()
@@ -127,40 +137,54 @@ def run_one(build: Path, work: Path, generator, vehicles: int, photos: int) -> d
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).touch()
 
+    def run_feed(images_address: str):
+        portal = FtpServer(work / "servers" / "portal", work / "servers" / "portal.commands")
+        mail = None
+        try:
+            if any("{smtp}" in line for line in getattr(generator, "SETTINGS", [])):
+                mail = SmtpServer(work / "servers" / "mail")
+            settings = [
+                "[Options]", f"PathImages={store}", "URLImages=http://photos.bench.invalid/sardane", "Debug=0",
+                "[Sardane]", f"ServeurFTP={images_address}", f"User={USER}", f"PassWord={PASSWORD}",
+                "PathFTP=www/sardane",
+                f"[{feed}]", f"ServeurFTP={portal.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=",
+            ] + [line.replace("{portal}", portal.address).replace("{user}", USER).replace("{password}", PASSWORD)
+                 .replace("{smtp}", str(mail.port) if mail else "")
+                 for line in getattr(generator, "SETTINGS", [])]
+            (bindir / "Quorlix.ini").write_text("\r\n".join(settings) + "\r\n", encoding="cp1252")
+            env = dict(os.environ, QUORLIX_PREFIX=str(prefix), QUORLIX_UI="console")
+            with open(work / "console.err", "wb") as err:
+                outcome = measured([str(bindir / "Quorlix"), feed.lower()], env=env, stderr=err)
+        finally:
+            portal.stop()
+            if mail:
+                mail.stop()
+        if outcome[0] != 0 or not portal.verbs().get("STOR"):
+            raise SystemExit(f"{feed} {vehicles}: exit status {outcome[0]}, nothing delivered\n"
+                             + (work / "console.err").read_text(errors="replace"))
+        return outcome
+
     images = FtpServer(work / "servers" / "images", work / "servers" / "images.commands")
-    portal = FtpServer(work / "servers" / "portal", work / "servers" / "portal.commands")
-    mail = None
     try:
-        if any("{smtp}" in line for line in getattr(generator, "SETTINGS", [])):
-            mail = SmtpServer(work / "servers" / "mail")
-        settings = [
-            "[Options]", f"PathImages={store}", "URLImages=http://photos.bench.invalid/sardane", "Debug=0",
-            "[Sardane]", f"ServeurFTP={images.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=www/sardane",
-            f"[{feed}]", f"ServeurFTP={portal.address}", f"User={USER}", f"PassWord={PASSWORD}", "PathFTP=",
-        ] + [line.replace("{portal}", portal.address).replace("{user}", USER).replace("{password}", PASSWORD)
-             .replace("{smtp}", str(mail.port) if mail else "")
-             for line in getattr(generator, "SETTINGS", [])]
-        (bindir / "Quorlix.ini").write_text("\r\n".join(settings) + "\r\n", encoding="cp1252")
-        env = dict(os.environ, QUORLIX_PREFIX=str(prefix), QUORLIX_UI="console")
-        with open(work / "console.err", "wb") as err:
-            status, seconds, cpu, rss = measured([str(bindir / "Quorlix"), feed.lower()], env=env, stderr=err)
+        _, seconds, cpu, rss = run_feed(images.address)
     finally:
         images.stop()
-        portal.stop()
-        if mail:
-            mail.stop()
-    if status != 0 or not any(p.is_file() for p in (work / "servers" / "portal").rglob("*")):
-        raise SystemExit(f"{feed} {vehicles}: exit status {status}, nothing delivered\n"
-                         + (work / "console.err").read_text(errors="replace"))
+    commands = images.verbs()
+    if commands.get("MDTM"):
+        # The same run with nobody listening at the image server's address:
+        # after its one failed connection every photo counts as present, so
+        # the time is the feed's own work on the document and the store.
+        (work / "servers" / "portal.commands").unlink()
+        _, document_seconds, document_cpu, _ = run_feed(f"127.0.0.1:{closed_port()}")
 
     _, xmllint_seconds, _, _ = measured(["xmllint", "--noout", str(export)])
     result = {"feed": feed, "vehicles": vehicles, "file": export.stat().st_size, "seconds": seconds, "cpu": cpu,
               "rss": rss, "xmllint": xmllint_seconds}
-    commands = images.verbs()
     if commands.get("MDTM"):
         links = vehicles * photos
         result.update(links_per_second=links / seconds, mdtm_per_link=commands["MDTM"] / links,
-                      cwd_per_vehicle=commands.get("CWD", 0) / vehicles)
+                      cwd_per_vehicle=commands.get("CWD", 0) / vehicles, document_seconds=document_seconds,
+                      document_cpu=document_cpu)
     return result
 
 
@@ -180,7 +204,8 @@ def main() -> int:
     work = Path(args.work) if args.work else Path(tempfile.mkdtemp(prefix="quorlix-feed-scale-")) / "run"
 
     print(f"{'feed':<10} {'vehicles':>8} {'file MB':>8} {'time s':>8} {'cpu s':>7} {'RSS MB':>8} {'RSS/file':>8} "
-          f"{'xmllint s':>9} {'ratio':>6} {'links/s':>8} {'MDTM/link':>9} {'CWD/VO':>7}", flush=True)
+          f"{'xmllint s':>9} {'ratio':>6} {'links/s':>8} {'MDTM/link':>9} {'CWD/VO':>7} {'no-srv s':>8} {'cpu s':>7}",
+          flush=True)
     for feed in feeds:
         if feed not in generators:
             raise SystemExit(f"no generator for {feed} in bench/generators/")
@@ -189,15 +214,18 @@ def main() -> int:
             r = run_one(build, work, generators[feed], vehicles, args.photos)
             results.append(r)
             photo = (f"{r['links_per_second']:>8.0f} {r['mdtm_per_link']:>9.2f} {r['cwd_per_vehicle']:>7.2f}"
+                     f" {r['document_seconds']:>8.2f} {r['document_cpu']:>7.2f}"
                      if "links_per_second" in r else "")
             print(f"{r['feed']:<10} {vehicles:>8} {r['file'] / 1e6:>8.1f} {r['seconds']:>8.2f} {r['cpu']:>7.2f} {r['rss'] / 1e6:>8.0f} "
                   f"{r['rss'] / r['file']:>8.2f} {r['xmllint']:>9.2f} {r['seconds'] / r['xmllint']:>6.2f} {photo}",
                   flush=True)
         if len(results) >= 2:
             last, before = results[-1], results[-2]
-            print(f"{'':<10} time {last['vehicles']} / {before['vehicles']} vehicles: "
-                  f"{last['seconds'] / before['seconds']:.2f} (sizes x{last['vehicles'] / before['vehicles']:.0f})",
-                  flush=True)
+            growth = f"time {last['vehicles']} / {before['vehicles']} vehicles: {last['seconds'] / before['seconds']:.2f}"
+            if "document_seconds" in last:
+                growth += (f", without image server {last['document_seconds'] / before['document_seconds']:.2f}"
+                           f" (CPU {last['document_cpu'] / before['document_cpu']:.2f})")
+            print(f"{'':<10} {growth} (sizes x{last['vehicles'] / before['vehicles']:.0f})", flush=True)
     if not args.work:
         shutil.rmtree(work.parent, ignore_errors=True)
     return 0
