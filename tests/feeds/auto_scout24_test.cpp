@@ -575,8 +575,9 @@ TEST_F(AutoScout24Test, WorkFolderOutsideItsOwnPlaceIsRefusedBeforeAnythingIsDel
                       "C:\\WINDOWS\\TEMP\\Quorlix\\BrindleDatasVO-20261212.xml", "C:\\boot.ini"};
   for (const std::string& file : kept) Sandbox::WriteWin(file, "kept");
   Data("ExpDatasAutoScout24.xml", Document({Vehicle({})}, {}));
+  fs::create_directory_symlink(NativePath("C:\\"), NativePath("C:\\WINDOWS\\Temp\\Linked"));
   for (const char* value : {"", "\\", "\\.", "\\..", "\\Temp\\..\\..", "\\Temp\\AS24\\..\\..\\..", "Temp\\AS24",
-                            "\\TEMP", "\\temp\\quorlix\\", "/Temp/./"}) {
+                            "\\TEMP", "\\temp\\quorlix\\", "/Temp/./", "\\Temp\\. .", "\\Temp\\c:x", "\\Temp\\Linked"}) {
     SCOPED_TRACE(value);
     NewRun("autoscout24");
     Settings(std::string("PathTemp=") + value + "\r\n");
