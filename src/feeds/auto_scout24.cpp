@@ -144,8 +144,8 @@ void ReportPresence(Run& run, const std::string& relative, const std::string& lo
 // Photo n of a vehicle into the work folder as reference_n.jpg; the first
 // photo of a discounted vehicle (or of every vehicle, for a feed in
 // FiligraneListTagAll) is tagged first, and then its thumbnail is left alone.
-void CopyFeedPhoto(Run& run, int n, std::string photoName, const std::string& fileReference,
-                   const std::string& siteCode, const std::string& discount) {
+void CopyFeedPhoto(Run& run, const std::filesystem::path& workFolder, int n, std::string photoName,
+                   const std::string& fileReference, const std::string& siteCode, const std::string& discount) {
   RunState& state = run.state;
   bool tagged = false;
   if (n == 1 && (!discount.empty() || Contains(state.FiligraneListTagAll, state.FeedNameLower))) {
@@ -155,11 +155,14 @@ void CopyFeedPhoto(Run& run, int n, std::string photoName, const std::string& fi
   const std::string relative = StripImageHost(photoName);
   const std::string local = state.PathImages + "\\" + relative;
   if (IsSafePhotoName(relative)) {
-    try {
-      CopyFileStream(local, state.WorkDir + "\\" + fileReference + "_" + std::to_string(n) + ".jpg");
-    } catch (const Error&) {
-      // The archive goes without this photo; a missing one is reported below.
-    }
+    // A new name in the folder resolved once at the start of the run: looking
+    // every new name up without regard to letter case would read the whole
+    // folder, tens of thousands of copies, at each copy. A failed copy
+    // leaves no file; a missing photo is reported below.
+    const std::filesystem::path copy = workFolder / AnsiToUtf8(fileReference + "_" + std::to_string(n) + ".jpg");
+    std::error_code ec;
+    std::filesystem::copy_file(NativePath(local), copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) std::filesystem::remove(copy, ec);
   }
   ++state.NbPhotos;
   run.view.SetLabel1("Image " + std::to_string(state.NbPhotos) + " : " + local);
@@ -180,7 +183,8 @@ struct PhotoLinks {
   IdIndex ByVehicle;
 };
 
-void AddVehicleLine(Run& run, IXMLCursor& vo, PhotoLinks& photoLinks, std::string& text) {
+void AddVehicleLine(Run& run, const std::filesystem::path& workFolder, IXMLCursor& vo, PhotoLinks& photoLinks,
+                    std::string& text) {
   const RunState& state = run.state;
   auto value = [&vo](const char* field) { return vo.GetValue(field); };
 
@@ -198,8 +202,8 @@ void AddVehicleLine(Run& run, IXMLCursor& vo, PhotoLinks& photoLinks, std::strin
   const std::vector<int>& photos = photoLinks.ByVehicle.Find(value("idVO"));
   for (std::size_t i = 0; i < photos.size(); ++i) {
     photoLinks.Links->MoveTo(photos[i]);
-    CopyFeedPhoto(run, static_cast<int>(i + 1), photoLinks.Links->GetValue("NomImage") + ".jpg", fileReference,
-                  siteCode, prices.Discount);
+    CopyFeedPhoto(run, workFolder, static_cast<int>(i + 1), photoLinks.Links->GetValue("NomImage") + ".jpg",
+                  fileReference, siteCode, prices.Discount);
   }
 
   const std::string in = value("InfoEquiInterieur"), ext = value("InfoEquiExterieur"),
@@ -261,8 +265,9 @@ void ExportAutoScout24(Run& run) {
 
   PhotoLinks photoLinks{document->Select("/document/LiensImagesS/LiensImages"), {}};
   photoLinks.ByVehicle = IdIndex::Of(*photoLinks.Links, "idVO");
+  const std::filesystem::path workFolder = NativePath(state.WorkDir);
   std::string text;
-  ForEachVehicle(run, *vehicles, [&](IXMLCursor& vo) { AddVehicleLine(run, vo, photoLinks, text); });
+  ForEachVehicle(run, *vehicles, [&](IXMLCursor& vo) { AddVehicleLine(run, workFolder, vo, photoLinks, text); });
 
   WriteAnsiStringToFile(text, state.WorkDir + "\\" + state.ClientName + ".csv");
   document->Save(WinDir() + "\\Temp\\Quorlix\\" + FormatDateTime("yyyymmddhhnn", Now()) + ".xml");
