@@ -133,7 +133,8 @@ def run_feed(bindir: Path, feed: str) -> int:
             smtp = SmtpServer()
         copy_tree(ROOT / "demo" / "photos" / "server", images.home / "www" / "sardane")
         (bindir / "Quorlix.ini").write_text(settings_for(feed, images, portals, smtp), encoding="cp1252")
-        env = dict(os.environ, QUORLIX_PREFIX=str(PREFIX), QUORLIX_UI="console")
+        env = dict(os.environ, QUORLIX_PREFIX=str(PREFIX))
+        env.setdefault("QUORLIX_UI", "console")  # QUORLIX_UI=window shows the run in the window
         addresses = ", ".join(p.address for p in portals)
         print(f"== Quorlix {feed} (image server {images.address}, portal {addresses})", flush=True)
         status = subprocess.call([str(bindir / "Quorlix"), feed], env=env)

@@ -12,4 +12,10 @@ Run::Run(View& v, std::filesystem::path exeDir, std::vector<std::string> args)
   IdFTP2.SetIdleHandler([this] { view.ProcessMessages(); });
 }
 
+int ExitStatus(const RunState& s, bool uncaughtError) {
+  if (s.RunFinished) return s.DeliveryFailed ? 3 : 0;
+  if (uncaughtError || !s.FeedName.empty()) return 1;
+  return 2;
+}
+
 }  // namespace quorlix

@@ -69,4 +69,9 @@ struct Run {
   void ProcessMessages() { view.ProcessMessages(); }
 };
 
+// The exit status of a run, as a scheduler reads it: 0 finished, 3 finished
+// but a delivery step reported an error, 1 an uncaught error ended it (or the
+// feed stopped without finishing), 2 nothing ran (usage line, unknown feed).
+int ExitStatus(const RunState& state, bool uncaughtError);
+
 }  // namespace quorlix

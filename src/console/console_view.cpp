@@ -61,21 +61,18 @@ int RunConsole(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) args.push_back(Utf8ToAnsi(argv[i]));
   ConsoleView view;
   Run run(view, ExecutableDir(), args);
+  bool uncaught = false;
   try {
     FormCreate(run);
   } catch (const std::exception& e) {
     view.ShowMessage(e.what());
-    return 1;
+    uncaught = true;
   }
   view.SetLabel1("");
   view.SetLabel2("");
-  if (args.size() != 2) return 2;
-  if (run.state.FeedName.empty()) {
+  if (args.size() == 2 && run.state.FeedName.empty() && !uncaught)
     view.ShowMessage("Quorlix: unknown feed \"" + args[1] + "\" (Quorlix --help lists the feeds)");
-    return 2;
-  }
-  if (!run.state.RunFinished) return 1;
-  return run.state.DeliveryFailed ? 3 : 0;
+  return ExitStatus(run.state, uncaught);
 }
 
 }  // namespace quorlix

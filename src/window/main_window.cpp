@@ -179,12 +179,7 @@ void TForm1::Timer1Timer() {
   ProcessMessages();
 }
 
-int TForm1::ExitStatus() const {
-  const RunState& s = run_.state;
-  if (s.RunFinished) return s.DeliveryFailed ? 3 : 0;
-  if (failed_ || !s.FeedName.empty()) return 1;
-  return 2;
-}
+int TForm1::ExitStatus() const { return quorlix::ExitStatus(run_.state, failed_); }
 
 void TForm1::Guarded(const std::function<void()>& step) {
   working_ = true;
