@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace quorlix {
 namespace {
@@ -24,6 +25,19 @@ char FromCodePoint(char32_t cp) {
   return '?';
 }
 
+// Length of the plain-ASCII prefix, eight bytes at a time: most of the
+// program's texts are ASCII, and whole documents cross these conversions.
+std::size_t AsciiPrefix(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
@@ -44,12 +58,12 @@ std::string Utf8ToAnsi(std::string_view in) {
   out.reserve(in.size());
   std::size_t i = 0;
   while (i < in.size()) {
-    const unsigned char b = in[i];
-    if (b < 0x80) {
-      out += char(b);
-      ++i;
+    if (const std::size_t ascii = AsciiPrefix(in.substr(i)); ascii > 0) {
+      out.append(in.substr(i, ascii));
+      i += ascii;
       continue;
     }
+    const unsigned char b = in[i];
     const int extra = (b >= 0xC2 && b <= 0xDF) ? 1 : (b >= 0xE0 && b <= 0xEF) ? 2
                       : (b >= 0xF0 && b <= 0xF4) ? 3 : 0;
     char32_t cp = b & (extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07);
@@ -77,7 +91,13 @@ std::string Utf8ToAnsi(std::string_view in) {
 std::string AnsiToUtf8(std::string_view in) {
   std::string out;
   out.reserve(in.size() + in.size() / 8);
-  for (const char c : in) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const std::size_t ascii = AsciiPrefix(in.substr(i));
+    out.append(in.substr(i, ascii));
+    i += ascii;
+    if (i < in.size()) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(in[i++])));
+  }
   return out;
 }
 
