@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <string>
@@ -17,8 +20,12 @@ struct Outcome {
 };
 
 Outcome RunQuorlix(const std::string& arguments, const std::string& environment = "") {
+  // Tests run in parallel: each run keeps its standard error in a file of its own.
+  char errFile[] = "/tmp/quorlix-console-test-XXXXXX";
+  const int fd = ::mkstemp(errFile);
+  if (fd >= 0) ::close(fd);
   const std::string cmd = "env QUORLIX_UI=console " + environment + " " QUORLIX_BINARY_DIR "/Quorlix " +
-                          arguments + " 2>/tmp/quorlix-console-test.err";
+                          arguments + " 2>" + errFile;
   Outcome o;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[4096];
@@ -27,7 +34,8 @@ Outcome RunQuorlix(const std::string& arguments, const std::string& environment 
     const int st = ::pclose(p);
     o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
-  o.out += test::ReadFile("/tmp/quorlix-console-test.err");
+  o.out += test::ReadFile(errFile);
+  ::unlink(errFile);
   return o;
 }
 
