@@ -60,17 +60,17 @@ bool IsRegularFile(const fs::path& file) {
   return fs::is_regular_file(file, ec);
 }
 
-// The files one specification stands for, in a stable order.
-std::vector<fs::path> MatchingFiles(const std::string& spec) {
-  const std::string name = ExtractFileName(spec);
+// The files one file pattern stands for, in a stable order.
+std::vector<fs::path> MatchingFiles(const std::string& pattern) {
+  const std::string name = ExtractFileName(pattern);
   if (name.find_first_of("*?") == std::string::npos) {
-    const fs::path file = NativePath(spec);
+    const fs::path file = NativePath(pattern);
     if (IsRegularFile(file)) return {file};
     return {};
   }
   std::vector<fs::path> files;
   std::error_code ec;
-  const std::string dir = ExtractFilePath(spec);
+  const std::string dir = ExtractFilePath(pattern);
   for (fs::directory_iterator it(NativePath(dir.empty() ? "." : dir), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (entry.front() == '.') continue;  // hidden
@@ -128,10 +128,10 @@ int TZip::AddFiles() {
   // one of them being lost.
   std::map<std::string, fs::path> entries;
   std::vector<std::string> order;
-  for (const std::string& spec : specs) {
-    for (const fs::path& file : MatchingFiles(spec)) {
+  for (const std::string& pattern : specs) {
+    for (const fs::path& file : MatchingFiles(pattern)) {
       const fs::path id = fs::weakly_canonical(file, ec);
-      if (id == archiveId) continue;  // a folder spec over the archive's own folder
+      if (id == archiveId) continue;  // a folder pattern over the archive's own folder
       const std::string entry = file.filename().string();
       const auto [it, added] = entries.emplace(entry, id);
       if (added) order.push_back(entry);

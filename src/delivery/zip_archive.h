@@ -31,7 +31,7 @@ class TZip {
 
   // Compresses every file that matches FileSpecs into the archive, each
   // once, replacing an entry of the same name; returns the number of files
-  // added and empties FileSpecs. A specification that matches nothing adds
+  // added and empties FileSpecs. A pattern that matches nothing adds
   // nothing. An empty list shows "No files have been selected." and adds
   // nothing. Raises when a file cannot be read or the archive written; the
   // archive is then left as it was.

@@ -124,7 +124,7 @@ TEST_F(ZipTest, NothingToAddKeepsTheArchive) {
   EXPECT_EQ(view.messages, std::vector<std::string>{"No files have been selected."});
   zip.FileSpecs = {"C:\\work\\nothing*.*"};
   EXPECT_EQ(zip.AddFiles(), 0);
-  EXPECT_EQ(view.messages.size(), 1u) << "a specification without match reports nothing";
+  EXPECT_EQ(view.messages.size(), 1u) << "a pattern without match reports nothing";
   EXPECT_EQ(ReadFile(NativePath(zipPath)).size(), 22u) << "libzip must not remove the empty archive";
 }
 
@@ -175,7 +175,7 @@ TEST_F(ZipTest, CreateArchiveNeverLeavesAHalfArchive) {
   EXPECT_FALSE(FileExists(zipPath));
   EXPECT_FALSE(FileExists(zipPath + ".tmp"));
 
-  // A folder specification over the archive's own folder leaves it out.
+  // A folder pattern over the archive's own folder leaves it out.
   Sandbox::WriteWin(dir + "\\flux.csv", "in the zip folder");
   EXPECT_EQ(CreateArchive(view, zipPath, {dir + "\\*.*"}), 1);
   EXPECT_EQ(Names(ReadArchive(zipPath)), std::vector<std::string>{"flux.csv"});
