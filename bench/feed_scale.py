@@ -46,8 +46,12 @@ USER, PASSWORD = "quorlix", "secret"
 
 
 def load_generators():
+    folder = ROOT / "bench" / "generators"
+    sys.path.insert(0, str(folder))  # the generators share common.py
     generators = {}
-    for path in sorted((ROOT / "bench" / "generators").glob("*.py")):
+    for path in sorted(folder.glob("*.py")):
+        if path.stem == "common":
+            continue
         spec = importlib.util.spec_from_file_location(f"generator_{path.stem}", path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)

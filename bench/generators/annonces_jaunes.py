@@ -12,7 +12,10 @@ case). The AxeCibles generator writes the same vehicles, which also carry its
 own fields.
 """
 import random
-from xml.sax.saxutils import escape
+
+from common import (
+    codes, date, document, vehicle, write_equipment_labels, write_photo_links, write_sites,
+    write_vehicles)
 
 FEED = "ANNONCESJAUNES"
 SETTINGS = ["idClient=408215"]
@@ -49,7 +52,6 @@ def _vehicle(rng: random.Random, v: int) -> str:
     type_vo = "1" if v % 3 else "2"
     catalogue = rng.randrange(12000, 48000, 100)
     price = catalogue - rng.randrange(0, catalogue // 2, 10)
-    codes = lambda pool, n: ";" + "".join(c + ";" for c in rng.sample(pool, n))
     f = [
         ("idVO", str(v)), ("TypeVO", type_vo), ("refAnnonce", str(80000 + v)), ("Marque", brand),
         ("vMarque", brand + ("Z" if v % 7 == 0 else "")), ("StatutVD", "VDZ" if v % 5 == 0 else "VD"),
@@ -62,41 +64,24 @@ def _vehicle(rng: random.Random, v: int) -> str:
         ("CodePostal", "56000"), ("LibelleVille", site), ("Pays", "France"),
         ("Couleur", rng.choice(["Gris Artense", "Blanc Banquise", "Noir Perla"])), ("CouleurInt", "Tissu noir"),
         ("Energie", rng.choice(["Diesel", "Essence", "Hybride"])),
-        ("MEC", f"{rng.randrange(1, 29):02d}/{rng.randrange(1, 13):02d}/{rng.randrange(2012, 2025)}"),
+        ("MEC", date(rng, 2012, 2024)),
         ("AnneeMEC", str(rng.randrange(2012, 2025))), ("Immatriculation", f"GA-{v % 1000:03d}-KC"),
         ("Kilometrage", str(rng.randrange(5000, 190000))), ("Garantie", rng.choice(["12 mois", "24 mois", ""])),
         ("Puissance", str(rng.randrange(4, 12))), ("NombreDePortes", "5 portes"), ("NbPlaces", "5"),
         ("TypeBoiteVitesse", rng.choice(["Manuelle", "Automatique"])),
         ("DateOrdre", "03/12/2026" if v % 9 == 0 else ""), ("CptReservation", str(v % 4 // 3)),
         ("InfoVA", "VA" if v % 8 == 0 else ""), ("ID_AxeCibles", f"AX-{v % 40}"),
-        ("EqutInterieur", codes(INTERIOR, 6)), ("EqutExterieur", codes(EXTERIOR, 2)),
-        ("EqutSecurite", codes(SAFETY, 5)), ("InfoComplement", rng.choice([";VNF;", ";GarCons;", ""])),
+        ("EqutInterieur", codes(rng, INTERIOR, 6)), ("EqutExterieur", codes(rng, EXTERIOR, 2)),
+        ("EqutSecurite", codes(rng, SAFETY, 5)), ("InfoComplement", rng.choice([";VNF;", ";GarCons;", ""])),
     ]
-    fields = "".join(f"      <{n}>{escape(t)}</{n}>\n" for n, t in f)
-    return f"    <DataVO>\n{fields}    </DataVO>\n"
+    return vehicle(f)
 
 
 def write_export(path, vehicles: int, photos: int, seed: int = 7):
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<document>\n')
-        out.write(f'  <DataVOS EOF="False" RecordCount="{vehicles}" RecordName="DataVO">\n')
-        for v in range(1, vehicles + 1):
-            out.write(_vehicle(rng, v))
-        out.write("  </DataVOS>\n")
-        out.write(f'  <LiensImagesS EOF="False" RecordCount="{vehicles * photos}" RecordName="LiensImages">\n')
-        for v in range(1, vehicles + 1):
-            out.write("".join(f"    <LiensImages>\n      <idVO>{v}</idVO>\n      <NomImage>{photo_name(v, k)}</NomImage>\n"
-                              "    </LiensImages>\n" for k in range(photos)))
-        out.write("  </LiensImagesS>\n")
-        out.write(f'  <LiensEquipementsS EOF="False" RecordCount="{len(LABELS)}" RecordName="LiensEquipements">\n')
-        for code, label in LABELS.items():
-            out.write(f"    <LiensEquipements><AbbrEquip>{code}</AbbrEquip>"
-                      f"<LibelleEquipement>{escape(label)}</LibelleEquipement></LiensEquipements>\n")
-        out.write("  </LiensEquipementsS>\n")
-        out.write(f'  <InfosSRS EOF="False" RecordCount="{len(SITES)}" RecordName="InfosSR">\n')
-        for site, key, phone in SITES:
-            out.write(f"    <InfosSR><idSite>{key}</idSite><Site>{site.upper()}</Site><Telephone>{phone}</Telephone>"
-                      f"<SRTel>{phone[:-2]}99</SRTel><Mail>vo@morvane-{site.lower()}.fr</Mail>"
-                      f"<SRMail>annonces@morvane-{site.lower()}.fr</SRMail></InfosSR>\n")
-        out.write("  </InfosSRS>\n</document>\n")
+    with document(path) as out:
+        write_vehicles(out, rng, vehicles, _vehicle)
+        write_photo_links(out, vehicles, photos, photo_name)
+        write_equipment_labels(out, list(LABELS.items()))
+        write_sites(out, [(key, site, phone, f"vo@morvane-{site.lower()}.fr", f"annonces@morvane-{site.lower()}.fr")
+                          for site, key, phone in SITES])

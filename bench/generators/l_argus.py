@@ -7,7 +7,10 @@ stock. The feed only writes photo addresses, so the photo links need no
 files in the local store or on the image server.
 """
 import random
-from xml.sax.saxutils import escape
+
+from common import (
+    NO_ALIASES, codes, date, document, vehicle, write_equipment_labels, write_photo_links,
+    write_sites, write_vehicles)
 
 FEED = "LARGUS"
 ACCOUNTS = [f"LA-{dept:02d}-{n:04d}" for dept, n in
@@ -27,6 +30,7 @@ EQUIPMENT = [("ABS", "ABS"), ("ESP", "ESP"), ("AIRBAGCOND", "Airbag conducteur")
              ("RADCD", "Autoradio CD"), ("GPS", "GPS"), ("SCUIR", "Sellerie cuir"), ("SCHAUF", "Sièges chauffants"),
              ("JANTALL", "Jantes alliage"), ("ATTREM", "Attelage"), ("TOITPANO", "Toit panoramique"),
              ("REGVIT", "Régulateur de vitesse"), ("RETRELEC", "Rétroviseurs électriques"), ("BLUTOO", "Bluetooth")]
+CODES = [c for c, _ in EQUIPMENT]
 SELLERS = ["STANDARD", "Julien Mercier", "Nadia Benali", "Sophie Leroy", "Standard"]
 
 
@@ -43,7 +47,6 @@ def _vehicle(rng: random.Random, v: int) -> str:
     brand, body, model, version = MODELS[v % len(MODELS)]
     site, key, phone = SITES[v % len(SITES)]
     place = site if v % 3 else PLACES[v % len(PLACES)]
-    codes = lambda n: ";" + "".join(c + ";" for c, _ in rng.sample(EQUIPMENT, n))
     f = [
         ("idVO", str(v)), ("TypeVO", rng.choice(["1", "2"])), ("Marque", brand), ("RefSite", site), ("RefExpo", place),
         ("idNVO", str(60000 + v)), ("id_Track", key.lower()), ("telephone", phone),
@@ -52,40 +55,24 @@ def _vehicle(rng: random.Random, v: int) -> str:
         ("Energie", rng.choice(["Diesel", "Essence", "Hybride"])), ("Puissance", str(rng.randrange(4, 12))),
         ("Immatriculation", f"F{chr(65 + v % 26)}-{v % 1000:03d}-{chr(65 + v // 26 % 26)}X"),
         ("Chassis", f"VF1ZZZ{v:011d}"),
-        ("MEC", f"{rng.randrange(1, 29):02d}/{rng.randrange(1, 13):02d}/{rng.randrange(2012, 2025)}"),
+        ("MEC", date(rng, 2012, 2024)),
         ("Kilometrage", str(rng.randrange(5000, 190000))),
         ("Couleur", rng.choice(["Gris Titanium", "Blanc Nacré", "Noir Intense", "Rouge Flamme", "Bleu Lave"])),
-        ("TypeBoiteVitesse", rng.choice(["Manuelle", "Automatique"])), ("EqutInterieur", codes(3)),
+        ("TypeBoiteVitesse", rng.choice(["Manuelle", "Automatique"])), ("EqutInterieur", codes(rng, CODES, 3)),
         ("NombreDePortes", rng.choice(["3p", "5p", "5 portes", "4p"])), ("Garantie", rng.choice(["", "6 mois", "12 mois"])),
-        ("EqutExterieur", codes(2)), ("EqutSecurite", codes(3)), ("InfoComplement", codes(1)),
+        ("EqutExterieur", codes(rng, CODES, 2)), ("EqutSecurite", codes(rng, CODES, 3)), ("InfoComplement", codes(rng, CODES, 1)),
         ("nomvendeur", rng.choice(SELLERS)), ("CodePostal", "59650"), ("Ville", site),
         ("PrixDuBien", str(rng.randrange(4000, 45000, 10))),
     ]
-    fields = "".join(f"      <{n}>{escape(t)}</{n}>\n" for n, t in f)
-    return f"    <DataVO>\n{fields}    </DataVO>\n"
+    return vehicle(f)
 
 
 def write_export(path, vehicles: int, photos: int, seed: int = 13):
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<document>\n')
-        out.write(f'  <DataVOS EOF="False" RecordCount="{vehicles}" RecordName="DataVO">\n')
-        for v in range(1, vehicles + 1):
-            out.write(_vehicle(rng, v))
-        out.write("  </DataVOS>\n")
-        out.write(f'  <LiensImagesS EOF="False" RecordCount="{vehicles * photos}" RecordName="LiensImages">\n')
-        for v in range(1, vehicles + 1):
-            out.write("".join(f"    <LiensImages>\n      <idVO>{v}</idVO>\n      <NomImage>{photo_name(v, k)}</NomImage>\n"
-                              "    </LiensImages>\n" for k in range(photos)))
-        out.write("  </LiensImagesS>\n")
-        out.write(f'  <LiensEquipementsS EOF="False" RecordCount="{len(EQUIPMENT)}" RecordName="LiensEquipements">\n')
-        for code, label in EQUIPMENT:
-            out.write(f"    <LiensEquipements><AbbrEquip>{code}</AbbrEquip>"
-                      f"<LibelleEquipement>{escape(label)}</LibelleEquipement></LiensEquipements>\n")
-        out.write("  </LiensEquipementsS>\n")
-        out.write(f'  <InfosSRS EOF="False" RecordCount="{len(SITES)}" RecordName="InfosSR">\n')
-        for site, key, phone in SITES:
-            out.write(f"    <InfosSR><idSite>{key}</idSite><Site>{site.upper()}</Site><Telephone>{phone}</Telephone>"
-                      f"<SRTel>{phone[:-2]}99</SRTel><Mail>vo@brindle-{key.lower()}.fr</Mail>"
-                      f"<SRMail>annonces@brindle-{key.lower()}.fr</SRMail></InfosSR>\n")
-        out.write("  </InfosSRS>\n  <Aliases/>\n</document>\n")
+    with document(path) as out:
+        write_vehicles(out, rng, vehicles, _vehicle)
+        write_photo_links(out, vehicles, photos, photo_name)
+        write_equipment_labels(out, EQUIPMENT)
+        write_sites(out, [(key, site, phone, f"vo@brindle-{key.lower()}.fr", f"annonces@brindle-{key.lower()}.fr")
+                          for site, key, phone in SITES])
+        out.write(NO_ALIASES)

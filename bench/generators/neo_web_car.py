@@ -9,7 +9,10 @@ than the seven photo columns take. The feed mails the portal its link: the
 bench's loopback mail server ({smtp}) takes the mail.
 """
 import random
-from xml.sax.saxutils import escape
+
+from common import (
+    NO_ALIASES, NO_SITES, codes, date, document, vehicle, write_equipment_labels, write_photo_links,
+    write_vehicles)
 
 FEED = "NEOWEBCAR"
 SETTINGS = ["idClient=BENCHNWC", "TestSend=1", "[StrInfoLog]", "Host=127.0.0.1", "Port={smtp}",
@@ -23,6 +26,7 @@ EQUIPMENT = [("ABS", "ABS"), ("ESP", "Contrôle de trajectoire"), ("AIRBAGLAT", 
              ("CLIM", "Climatisation"), ("CLIMAUTO", "Climatisation automatique"), ("GPS", "Navigation GPS"),
              ("RADCD", "Radio CD MP3"), ("BLUTOO", "Kit mains libres Bluetooth"), ("JANTALL", "Jantes alliage"),
              ("RETRELEC", "Rétroviseurs électriques"), ("TOITPANO", "Toit panoramique")]
+CODES = [c for c, _ in EQUIPMENT]
 OPTIONS = ["PACKCITY", "Jantes 17", "CAMAR", "Hayon mains libres", "DRIVASSIST", "PK HIVER", "Barres de toit"]
 SITES = [("Vannes", "Vannes"), ("Vannes", "Auray"), ("Port-Elise", "Port-Elise"), ("Lorient", "Lanester")]
 CONTACTS = [("STANDARD", "02 97 40 11 22"), ("Ronan Le Floc'h", "02 97 40 11 23"), ("Maëlle Cariou", "02 97 40 11 24")]
@@ -31,10 +35,6 @@ CONTACTS = [("STANDARD", "02 97 40 11 22"), ("Ronan Le Floc'h", "02 97 40 11 23"
 def store_files(photos: int):
     """NeoWebCar publishes addresses only: the local photo store is not read."""
     return []
-
-
-def _codes(rng, n):
-    return ";" + "".join(c + ";" for c, _ in rng.sample(EQUIPMENT, n))
 
 
 def _vehicle(rng: random.Random, v: int) -> str:
@@ -49,36 +49,27 @@ def _vehicle(rng: random.Random, v: int) -> str:
         ("Version", version), ("StatutVD", status), ("RefSite", site), ("RefExpo", place), ("idNVO", str(70000 + v)),
         ("NChassis", f"VF1RJA006{v:08d}"), ("Couleur", rng.choice(["Gris Titanium", "Blanc Banquise", "Noir Perla"])),
         ("CouleurInt", rng.choice(["Tissu noir", "Cuir gris", "TEP et tissu"])),
-        ("InfoOptions", _codes(rng, 1)), ("InfoEquiInterieur", _codes(rng, 3)),
-        ("InfoEquiExterieur", _codes(rng, 2) if v % 4 else ""), ("InfoEquiSecurite", _codes(rng, 2)),
+        ("InfoOptions", codes(rng, CODES, 1)), ("InfoEquiInterieur", codes(rng, CODES, 3)),
+        ("InfoEquiExterieur", codes(rng, CODES, 2) if v % 4 else ""), ("InfoEquiSecurite", codes(rng, CODES, 2)),
         ("Options3270", ", ".join(rng.sample(OPTIONS, 3))), ("PrixCatalogue", str(catalogue)), ("Prix", price),
         ("MontantAideReprise", str(rng.choice([0, 1000, 1500, 2000]))),
         ("Kilometrage", "0" if status in ("", "VN") else str(rng.randrange(10, 150000))),
-        ("MEC", "" if status in ("", "VN") else f"{rng.randrange(1, 29):02d}/{rng.randrange(1, 13):02d}/{rng.randrange(2015, 2026)}"),
+        ("MEC", "" if status in ("", "VN") else date(rng, 2015, 2025)),
         ("NbPortes", rng.choice(["3", "5"])),
         ("Immatriculation", "" if status in ("", "VN") else f"{chr(65 + v % 26)}{chr(65 + v // 26 % 26)}-{v % 1000:03d}-KC"),
         ("Contact", contact), ("telephone", phone), ("email", "ventes@morvane-automobiles.invalid"),
     ]
-    fields = "".join(f"      <{n}>{escape(t)}</{n}>\n" if t else f"      <{n}/>\n" for n, t in f)
-    return f"    <DataVO>\n{fields}    </DataVO>\n"
+    return vehicle(f, empty_tags=True)
+
+
+def photo_name(vehicle: int, k: int) -> str:
+    return f"NWC/{vehicle // 1000 % 100:02d}/{vehicle}-{k}"
 
 
 def write_export(path, vehicles: int, photos: int, seed: int = 13):
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<document>\n')
-        out.write(f'  <DataVOS EOF="False" RecordCount="{vehicles}" RecordName="DataVO">\n')
-        for v in range(1, vehicles + 1):
-            out.write(_vehicle(rng, v))
-        out.write("  </DataVOS>\n")
-        out.write(f'  <LiensImagesS EOF="False" RecordCount="{vehicles * photos}" RecordName="LiensImages">\n')
-        for v in range(1, vehicles + 1):
-            out.write("".join(f"    <LiensImages>\n      <idVO>{v}</idVO>\n      <NomImage>NWC/{v // 1000 % 100:02d}/"
-                              f"{v}-{k}</NomImage>\n    </LiensImages>\n" for k in range(photos)))
-        out.write("  </LiensImagesS>\n")
-        out.write(f'  <LiensEquipementsS EOF="False" RecordCount="{len(EQUIPMENT)}" RecordName="LiensEquipements">\n')
-        for code, label in EQUIPMENT:
-            out.write(f"    <LiensEquipements><AbbrEquip>{code}</AbbrEquip>"
-                      f"<LibelleEquipement>{escape(label)}</LibelleEquipement></LiensEquipements>\n")
-        out.write("  </LiensEquipementsS>\n")
-        out.write('  <InfosSRS EOF="True" RecordCount="0" RecordName="InfosSR"/>\n  <Aliases/>\n</document>\n')
+    with document(path) as out:
+        write_vehicles(out, rng, vehicles, _vehicle)
+        write_photo_links(out, vehicles, photos, photo_name)
+        write_equipment_labels(out, EQUIPMENT)
+        out.write(NO_SITES + NO_ALIASES)

@@ -6,7 +6,10 @@ the mix of states a dealer group's stock shows: in stock, ordered, delivered,
 sale or return. Photo links follow their vehicles.
 """
 import random
-from xml.sax.saxutils import escape
+
+from common import (
+    NO_ALIASES, NO_SITES, codes, date, document, vehicle, write_equipment_labels, write_photo_links,
+    write_vehicles)
 
 FEED = "PVO"
 SETTINGS = ["idClient=BENCHVO"]
@@ -17,6 +20,7 @@ BRANDS = [("Renault", "Megane IV Estate 1.5 Blue dCi 115 Business"), ("vw", "Gol
 EQUIPMENT = [("ABS", "ABS"), ("AIRBAG", "Airbags frontaux et latéraux"), ("ATT", "Attelage"),
              ("CLIM", "Climatisation"), ("CLIMA", "Climatisation automatique"), ("ESP", "ESP"),
              ("JA", "Jantes alliage"), ("RCD", "Radio CD")]
+CODES = [c for c, _ in EQUIPMENT]
 OPTIONS = ["GPS", "Pack Hiver", "RADAR AR", "PACK TECH", "Jantes 17\"", "CAMERA AR", "ATTELAGE", "Barres de toit"]
 NAMES = [("Le Floc'h", "Ronan"), ("Jaouen", "Hervé"), ("Cariou", "Maëlle"), ("Tanguy", "Loïc"), ("Rivoal", "Gaëlle")]
 
@@ -26,10 +30,6 @@ def store_files(photos: int):
     return []
 
 
-def _date(rng, first, last):
-    return f"{rng.randrange(1, 29):02d}/{rng.randrange(1, 13):02d}/{rng.randrange(first, last + 1)}"
-
-
 def _vehicle(rng: random.Random, v: int) -> str:
     brand, version = BRANDS[v % len(BRANDS)]
     state = v % 4  # 0 stock, 1 ordered, 2 delivered, 3 sale or return
@@ -37,26 +37,25 @@ def _vehicle(rng: random.Random, v: int) -> str:
     name, first = NAMES[v % len(NAMES)]
     reprise = rng.randrange(0, 20000, 100)
     vente = reprise + rng.randrange(500, 6000, 10)
-    codes = lambda n: ";" + "".join(c + ";" for c, _ in rng.sample(EQUIPMENT, n))
     f = [
         ("idVO", str(v)), ("idNVO", str(60000 + v)), ("TypeVO", "2" if v % 11 == 0 else "1"),
         ("Origine", rng.choice(["VO", "VN", "AC", ""])), ("Destination", rng.choice(["Particuliers", "Marchands", "VHU"])),
         ("FlagDepotVente", "True" if state == 3 else "False"),
-        ("DateLivraison", _date(rng, 2025, 2025) if state == 2 else ""),
-        ("DateOrdre", _date(rng, 2012, 2025) if sold else ""),
+        ("DateLivraison", date(rng, 2025, 2025) if state == 2 else ""),
+        ("DateOrdre", date(rng, 2012, 2025) if sold else ""),
         ("Immatriculation", f"{chr(65 + v % 26)}{chr(65 + v // 26 % 26)}-{v % 1000:03d}-KC"),
-        ("DateCarteGrise", _date(rng, 2010, 2024)), ("MEC", _date(rng, 2010, 2024)),
+        ("DateCarteGrise", date(rng, 2010, 2024)), ("MEC", date(rng, 2010, 2024)),
         ("IMarque", brand), ("IVersion", version), ("NChassis", f"VF1RFB008{v:08d}"), ("NbPlaces", "5"),
         ("Energie", rng.choice(["Diesel", "Essence", "GPL", "Electrique", "Hybride"])), ("CV", str(rng.randrange(3, 12))),
         ("TypeCarrosserie", rng.choice(["Berline", "Break", "Citadine", "Fourgon"])), ("NbPortes", "5 portes"),
         ("CNIT", f"M10RNVVP{v:07d}"), ("Kilometrage", str(rng.randrange(5000, 190000))),
         ("InfoCouleur", rng.choice(["Gris Titanium", "Blanc Banquise", "Noir Perla"])), ("InfoCouleurInt", "Noir"),
-        ("TypeSellerie", "Tissu"), ("DateEntree", _date(rng, 2012, 2025)), ("KW", str(rng.randrange(50, 150))),
+        ("TypeSellerie", "Tissu"), ("DateEntree", date(rng, 2012, 2025)), ("KW", str(rng.randrange(50, 150))),
         ("TypeBoiteVitesse", rng.choice(["Manuelle", "Automatique"])), ("NbVitesses", "6"),
         ("PrixReprise", str(reprise)), ("modeTVA", rng.choice(["1", "2"])), ("TPVO", str(vente - 300)),
         ("PrixVente", str(vente)), ("MtComVendeur", str(rng.randrange(0, 300))), ("MtComIntermediaire", "0"),
         ("Garantie", rng.choice(["12 mois", "24 mois", ""])), ("TypeGarantie", " pièces et main-d'œuvre"),
-        ("DateControleTechnique", _date(rng, 2024, 2025)), ("FlagAccident", "Non"), ("CodeAutoRadio", str(1000 + v % 9000)),
+        ("DateControleTechnique", date(rng, 2024, 2025)), ("FlagAccident", "Non"), ("CodeAutoRadio", str(1000 + v % 9000)),
         ("CodeAntiDemarrage", ""), ("SegmentArgus", "M1"), ("PremiereMain", rng.choice(["True", "False"])),
         ("LibSoc", "Morvane Automobiles Vannes"), ("LibSocExpo", "Morvane Automobiles Auray"),
         ("LieuStockage", "Parc Vannes-Est"), ("OrigineVendeur", "REPRISE"), ("OrigineVendeurNom", ""),
@@ -66,32 +65,23 @@ def _vehicle(rng: random.Random, v: int) -> str:
         ("CliAdresse1", "14 rue du Port" if sold else ""), ("CliAdresse2", ""), ("CliCP", "56100" if sold else ""),
         ("CliVille", "Lorient" if sold else ""), ("CliPays", rng.choice(["France", "FRANCE", "Belgique"]) if sold else ""),
         ("CliTelDom", "02 97 21 44 18" if sold else ""), ("CliTelBur", ""), ("CliMobile", "06 71 22 09 48" if sold else ""),
-        ("CliFax", ""), ("CliEmail", "client@exemple.fr" if sold else ""), ("CliDateNaissance", _date(rng, 1950, 2000) if sold else ""),
+        ("CliFax", ""), ("CliEmail", "client@exemple.fr" if sold else ""), ("CliDateNaissance", date(rng, 1950, 2000) if sold else ""),
         ("FrevoTotal", str(rng.randrange(0, 900))), ("FrevoPrevision", str(rng.randrange(0, 900))), ("Frevo", str(rng.randrange(0, 900))),
-        ("InfoEquiInterieur", codes(2)), ("InfoEquiExterieur", codes(1)), ("InfoEquiSecurite", codes(2)),
+        ("InfoEquiInterieur", codes(rng, CODES, 2)), ("InfoEquiExterieur", codes(rng, CODES, 1)), ("InfoEquiSecurite", codes(rng, CODES, 2)),
         ("Options3270", ", ".join(rng.sample(OPTIONS, 3))), ("Cylindree", str(rng.randrange(999, 2200))),
         ("Provenance", "France"), ("CO2", str(rng.randrange(0, 180))),
     ]
-    fields = "".join(f"      <{n}>{escape(t)}</{n}>\n" if t else f"      <{n}/>\n" for n, t in f)
-    return f"    <DataVO>\n{fields}    </DataVO>\n"
+    return vehicle(f, empty_tags=True)
+
+
+def photo_name(vehicle: int, k: int) -> str:
+    return f"P{vehicle // 1000 % 100:02d}/{vehicle % 100:02d}/{vehicle}-{k}"
 
 
 def write_export(path, vehicles: int, photos: int, seed: int = 11):
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<document>\n')
-        out.write(f'  <DataVOS EOF="False" RecordCount="{vehicles}" RecordName="DataVO">\n')
-        for v in range(1, vehicles + 1):
-            out.write(_vehicle(rng, v))
-        out.write("  </DataVOS>\n")
-        out.write(f'  <LiensImagesS EOF="False" RecordCount="{vehicles * photos}" RecordName="LiensImages">\n')
-        for v in range(1, vehicles + 1):
-            out.write("".join(f"    <LiensImages>\n      <idVO>{v}</idVO>\n      <NomImage>P{v // 1000 % 100:02d}/"
-                              f"{v % 100:02d}/{v}-{k}</NomImage>\n    </LiensImages>\n" for k in range(photos)))
-        out.write("  </LiensImagesS>\n")
-        out.write(f'  <LiensEquipementsS EOF="False" RecordCount="{len(EQUIPMENT)}" RecordName="LiensEquipements">\n')
-        for code, label in EQUIPMENT:
-            out.write(f"    <LiensEquipements><AbbrEquip>{code}</AbbrEquip>"
-                      f"<LibelleEquipement>{escape(label)}</LibelleEquipement></LiensEquipements>\n")
-        out.write("  </LiensEquipementsS>\n")
-        out.write('  <InfosSRS EOF="True" RecordCount="0" RecordName="InfosSR"/>\n  <Aliases/>\n</document>\n')
+    with document(path) as out:
+        write_vehicles(out, rng, vehicles, _vehicle)
+        write_photo_links(out, vehicles, photos, photo_name)
+        write_equipment_labels(out, EQUIPMENT)
+        out.write(NO_SITES + NO_ALIASES)

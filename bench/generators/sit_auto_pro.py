@@ -11,10 +11,12 @@ directories, as in the ParuVendu generator; the names carry no "-", so no
 first photo is sent to ImageMagick.
 """
 import random
-from xml.sax.saxutils import escape
+
+from common import (
+    DATAVO_ALIAS, codes, document, pool_photo_name, pool_store_files, vehicle, write_photo_links,
+    write_sites, write_vehicles)
 
 FEED = "LEBONCOIN"
-PHOTO_DIRS = 500
 
 SITES = [("Ardel", "ARD", "02 97 40 12 12"), ("Brevin", "BRV", "02 98 64 20 20")]
 ACCOUNTS = [("LBC10", "1", "Ardel"), ("LBC11", "2", "Ardel"), ("LBC20", "1", "Brevin"), ("LBC21", "2", "Brevin"),
@@ -33,17 +35,11 @@ CODES = {"I": ["Clim", "ClimAuto", "GPS", "RadCD", "RadMP3", "OrdiBord", "RegVit
 
 
 def photo_name(vehicle: int, k: int) -> str:
-    d = vehicle % PHOTO_DIRS
-    return f"L{d // 100:02d}/{d % 100:02d}/{k}"
+    return pool_photo_name("L", vehicle, k)
 
 
 def store_files(photos: int):
-    """The photo files (and thumbnails) the local store holds, relative names."""
-    for d in range(PHOTO_DIRS):
-        for k in range(photos):
-            base = photo_name(d, k)
-            yield base + ".jpg"
-            yield base + "m.jpg"
+    return pool_store_files(photo_name, photos)
 
 
 def _vehicle(rng: random.Random, v: int) -> str:
@@ -52,7 +48,6 @@ def _vehicle(rng: random.Random, v: int) -> str:
     demo = v % 2 == 0
     catalogue = rng.randrange(15000, 45000, 100)
     price = int(catalogue * rng.choice([0.95, 0.85, 0.75])) if demo else rng.randrange(4000, 30000, 10)
-    codes = lambda group, n: ";" + "".join(c + ";" for c in rng.sample(CODES[group], n))
     f = [
         ("idVO", str(v)), ("TypeVO", "2" if demo else "1"), ("REFERENCE", f"{'VD' if demo else 'VO'}{v}"),
         ("MARQUE", brand), ("MODELE", model), ("VERSION", version), ("CATEGORIE", body),
@@ -65,41 +60,27 @@ def _vehicle(rng: random.Random, v: int) -> str:
         ("LibelleSociete", f"Brindle Automobiles {site}"), ("HorairesCommercial", "Du lundi au samedi 9h-12h / 14h-19h"),
         ("vMarque", brand + ("Z" if v % 10 == 0 else "")),
     ]
-    fields = "".join(f"      <{n}>{escape(t)}</{n}>\n" if t else f"      <{n}/>\n" for n, t in f)
     slots = "".join(f"      <NOMPHOTO{i}/>\n" for i in range(1, 7))
-    lists = "".join(f"      <{n}>{codes(g, k)}</{n}>\n" for n, g, k in
+    lists = "".join(f"      <{n}>{codes(rng, CODES[g], k)}</{n}>\n" for n, g, k in
                     [("EQUTINTERIEUR", "I", 4), ("EQUTEXTERIEUR", "E", 2), ("EQUTSECURITE", "S", 3), ("INFOCOMPLEMENT", "C", 1)])
-    return f"    <DataVO>\n{fields}{slots}{lists}    </DataVO>\n"
+    return vehicle(f, slots + lists, empty_tags=True)
 
 
 def write_export(path, vehicles: int, photos: int, seed: int = 7):
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<document>\n')
+    with document(path) as out:
         out.write(f'  <COORDONNEESS EOF="False" RecordCount="{len(ACCOUNTS)}" RecordName="COORDONNEES">\n')
         for code, kind, site in ACCOUNTS:
             out.write(f"    <COORDONNEES><CODECLIENT>{code}</CODECLIENT><TypeVO>{kind}</TypeVO><InfoVille>{site}</InfoVille>"
                       f"<RAISONSOCIALE>Brindle Automobiles {site}</RAISONSOCIALE><LIBELLEVILLE>{site}</LIBELLEVILLE>"
                       "</COORDONNEES>\n")
         out.write("  </COORDONNEESS>\n")
-        out.write(f'  <DataVOS EOF="False" RecordCount="{vehicles}" RecordName="DataVO">\n')
-        for v in range(1, vehicles + 1):
-            out.write(_vehicle(rng, v))
-        out.write("  </DataVOS>\n")
-        out.write(f'  <LiensImagesS EOF="False" RecordCount="{vehicles * photos}" RecordName="LiensImages">\n')
-        for v in range(1, vehicles + 1):
-            out.write("".join(f"    <LiensImages>\n      <idVO>{v}</idVO>\n      <NomImage>{photo_name(v, k)}</NomImage>\n"
-                              "    </LiensImages>\n" for k in range(photos)))
-        out.write("  </LiensImagesS>\n")
+        write_vehicles(out, rng, vehicles, _vehicle)
+        write_photo_links(out, vehicles, photos, photo_name)
         out.write('  <LiensEquipementsS EOF="False" RecordCount="0" RecordName="LiensEquipements"/>\n')
-        out.write(f'  <InfosSRS EOF="False" RecordCount="{len(SITES)}" RecordName="InfosSR">\n')
-        for site, key, phone in SITES:
-            out.write(f"    <InfosSR><idSite>{key}</idSite><Site>{site.upper()}</Site><Telephone>{phone}</Telephone>"
-                      f"<SRTel>{phone[:-2]}99</SRTel><Mail>vo@brindle-{site.lower()}.fr</Mail>"
-                      f"<SRMail>annonces@brindle-{site.lower()}.fr</SRMail></InfosSR>\n")
-        out.write("  </InfosSRS>\n")
+        write_sites(out, [(key, site, phone, f"vo@brindle-{site.lower()}.fr", f"annonces@brindle-{site.lower()}.fr")
+                          for site, key, phone in SITES])
         excluded = range(100, vehicles + 1, 100)
         out.write(f'  <ListExclusionsS EOF="False" RecordCount="{len(excluded)}" RecordName="ListExclusions">\n')
         out.write("".join(f"    <ListExclusions><idtVO>{v}</idtVO></ListExclusions>\n" for v in excluded))
-        out.write("  </ListExclusionsS>\n  <Aliases>\n    <Alias><Nom>DataVO</Nom><Table>VEHICULES_OCCASION</Table></Alias>\n"
-                  "  </Aliases>\n</document>\n")
+        out.write("  </ListExclusionsS>\n" + DATAVO_ALIAS)

@@ -8,11 +8,13 @@ of its own, the directories coming from a pool so that the photo store the
 bench lays out stays small.
 """
 import random
-from xml.sax.saxutils import escape
+
+from common import (
+    DATAVO_ALIAS, codes, date, document, pool_photo_name, pool_store_files, vehicle,
+    write_equipment_labels, write_photo_links, write_sites, write_vehicles)
 
 FEED = "TopAnnonces"
 SETTINGS = ["CodeClient=418207"]
-PHOTO_DIRS = 500  # directories of the pool; ten photos each at most
 
 SITES = [("Lens", "03 21 44 10 10"), ("Arras", "03 21 71 20 20"), ("Douai", "03 27 00 00 02"),
          ("Béthune", "03 21 57 30 30")]
@@ -35,23 +37,16 @@ LABELS = {"Clim": "Climatisation", "ClimAuto": "Climatisation automatique", "Vit
 
 
 def photo_name(vehicle: int, k: int) -> str:
-    d = vehicle % PHOTO_DIRS
-    return f"T{d // 100:02d}/{d % 100:02d}/{k}"
+    return pool_photo_name("T", vehicle, k)
 
 
 def store_files(photos: int):
-    """The photo files (and thumbnails) the local store holds, relative names."""
-    for d in range(PHOTO_DIRS):
-        for k in range(photos):
-            base = photo_name(d, k)
-            yield base + ".jpg"
-            yield base + "m.jpg"
+    return pool_store_files(photo_name, photos)
 
 
 def _vehicle(rng: random.Random, v: int) -> str:
     brand, model, body, version = MODELS[v % len(MODELS)]
     site, phone = SITES[v % len(SITES)]
-    codes = lambda pool, n: ";" + "".join(c + ";" for c in rng.sample(pool, n)) if n else ""
     f = [
         ("idVO", str(v)), ("TypeVO", "2" if v % 9 == 0 else "1"), ("reference", str(40000 + v)),
         ("marque", brand), ("modele", model), ("prix", str(rng.randrange(4000, 45000, 10))), ("Carrosserie", body),
@@ -61,39 +56,24 @@ def _vehicle(rng: random.Random, v: int) -> str:
         ("Couleur", rng.choice(["Gris Artense", "Blanc Banquise", "Noir Perla", "Rouge Flamme"])),
         ("Energie", rng.choice(["Diesel", "Essence", "Électrique", "Hybride"])),
         ("YearMEC", str(rng.randrange(2012, 2025))),
-        ("FirstMEC", f"{rng.randrange(1, 29):02d}/{rng.randrange(1, 13):02d}/{rng.randrange(2012, 2025)}"),
-        ("EqutInterieur", codes(INTERIOR, rng.randrange(0, 5))), ("EqutExterieur", codes(EXTERIOR, rng.randrange(0, 3))),
-        ("EqutSecurite", codes(SAFETY, rng.randrange(1, 4))), ("InfoComplement", codes(FURTHER, rng.randrange(0, 2))),
+        ("FirstMEC", date(rng, 2012, 2024)),
+        ("EqutInterieur", codes(rng, INTERIOR, rng.randrange(0, 5))),
+        ("EqutExterieur", codes(rng, EXTERIOR, rng.randrange(0, 3))),
+        ("EqutSecurite", codes(rng, SAFETY, rng.randrange(1, 4))),
+        ("InfoComplement", codes(rng, FURTHER, rng.randrange(0, 2))),
         ("InfoVille", site), ("RefSite", site), ("RefExpo", site), ("tel_agence", phone),
         ("email", f"vo.{v % len(SITES)}@brindle-auto.example"),
     ]
-    fields = "".join(f"      <{n}>{escape(t)}</{n}>\n" if t else f"      <{n}/>\n" for n, t in f)
     slots = "".join(f"      <NOMPHOTO{i}/>\n" for i in range(1, 7))
-    return f"    <DataVO>\n{fields}      <accroche_url/>\n      <texte/>\n{slots}      <complements/>\n    </DataVO>\n"
+    return vehicle(f, f"      <accroche_url/>\n      <texte/>\n{slots}      <complements/>\n", empty_tags=True)
 
 
 def write_export(path, vehicles: int, photos: int, seed: int = 5):
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<document>\n')
-        out.write(f'  <InfosSRS EOF="False" RecordCount="{len(SITES)}" RecordName="InfosSR">\n')
-        for i, (site, phone) in enumerate(SITES):
-            out.write(f"    <InfosSR><Site>{escape(site.upper())}</Site><Telephone>{phone}</Telephone>"
-                      f"<SRTel>{phone[:-2]}99</SRTel><Mail>vo.{i}@brindle-auto.example</Mail>"
-                      f"<SRMail>topannonces.{i}@brindle-auto.example</SRMail></InfosSR>\n")
-        out.write("  </InfosSRS>\n")
-        out.write(f'  <DataVOS EOF="False" RecordCount="{vehicles}" RecordName="DataVO">\n')
-        for v in range(1, vehicles + 1):
-            out.write(_vehicle(rng, v))
-        out.write("  </DataVOS>\n")
-        out.write(f'  <LiensImagesS EOF="False" RecordCount="{vehicles * photos}" RecordName="LiensImages">\n')
-        for v in range(1, vehicles + 1):
-            out.write("".join(f"    <LiensImages>\n      <idVO>{v}</idVO>\n      <NomImage>{photo_name(v, k)}</NomImage>\n"
-                              "    </LiensImages>\n" for k in range(photos)))
-        out.write("  </LiensImagesS>\n")
-        out.write(f'  <LiensEquipementsS EOF="False" RecordCount="{len(LABELS)}" RecordName="LiensEquipements">\n')
-        for code, label in LABELS.items():
-            out.write(f"    <LiensEquipements><AbbrEquip>{code.upper()}</AbbrEquip>"
-                      f"<LibelleEquipement>{escape(label)}</LibelleEquipement></LiensEquipements>\n")
-        out.write("  </LiensEquipementsS>\n  <Aliases>\n    <Alias><Nom>DataVO</Nom><Table>VEHICULES_OCCASION</Table></Alias>\n"
-                  "  </Aliases>\n</document>\n")
+    with document(path) as out:
+        write_sites(out, [(None, site, phone, f"vo.{i}@brindle-auto.example", f"topannonces.{i}@brindle-auto.example")
+                          for i, (site, phone) in enumerate(SITES)])
+        write_vehicles(out, rng, vehicles, _vehicle)
+        write_photo_links(out, vehicles, photos, photo_name)
+        write_equipment_labels(out, list(LABELS.items()), upper=True)
+        out.write(DATAVO_ALIAS)
