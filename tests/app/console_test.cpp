@@ -1,15 +1,13 @@
 // The console front end, run as the scheduler runs it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include <cstdio>
 #include <string>
 
 #include "support/sandbox.h"
+#include "support/shell.h"
 
 namespace quorlix {
 namespace {
@@ -27,13 +25,7 @@ Outcome RunQuorlix(const std::string& arguments, const std::string& environment 
   const std::string cmd = "env QUORLIX_UI=console " + environment + " " QUORLIX_BINARY_DIR "/Quorlix " +
                           arguments + " 2>" + errFile;
   Outcome o;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
-    const int st = ::pclose(p);
-    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
+  o.status = test::Shell(cmd, o.out);
   o.out += test::ReadFile(errFile);
   ::unlink(errFile);
   return o;

@@ -1,13 +1,12 @@
 #include "delivery/mail.h"
 
-#include <gmime/gmime.h>
-
 #include <gtest/gtest.h>
 
 #include "app/run_log.h"
 #include "platform/cp1252.h"
 #include "platform/win_path.h"
 #include "support/ftp_server.h"
+#include "support/received_mail.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
 #include "support/smtp_server.h"
@@ -19,52 +18,9 @@ namespace {
 
 using test::Sandbox;
 using test::SmtpServer;
+using Parsed = test::ReceivedMail;
 
 const std::string kTarsel = "C:\\WINDOWS\\TEMP\\Tarsel";
-
-// A received message read back with GMime: decoded headers and body.
-struct Parsed {
-  std::string subject;  // Windows-1252
-  std::string to, cc;
-  bool hasBcc = false;
-  std::string contentType;
-  std::string date, messageId;
-  std::string body;  // decoded bytes, in the declared charset
-};
-
-Parsed Parse(const std::string& bytes) {
-  g_mime_init();
-  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
-  GMimeParser* parser = g_mime_parser_new_with_stream(stream);
-  GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
-  EXPECT_NE(message, nullptr);
-  Parsed p;
-  const auto list = [](InternetAddressList* l) {
-    char* s = internet_address_list_to_string(l, nullptr, FALSE);
-    std::string text = s ? s : "";
-    g_free(s);
-    return text;
-  };
-  p.subject = Utf8ToAnsi(g_mime_message_get_subject(message));
-  p.to = list(g_mime_message_get_to(message));
-  p.cc = list(g_mime_message_get_cc(message));
-  p.hasBcc = g_mime_object_get_header(GMIME_OBJECT(message), "Bcc") != nullptr;
-  p.contentType = g_mime_object_get_header(g_mime_message_get_mime_part(message), "Content-Type");
-  const char* date = g_mime_object_get_header(GMIME_OBJECT(message), "Date");
-  p.date = date ? date : "";
-  const char* id = g_mime_message_get_message_id(message);
-  p.messageId = id ? id : "";
-  GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(g_mime_message_get_mime_part(message)));
-  GMimeStream* out = g_mime_stream_mem_new();
-  g_mime_data_wrapper_write_to_stream(content, out);
-  GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-  p.body.assign(reinterpret_cast<const char*>(array->data), array->len);
-  g_object_unref(out);
-  g_object_unref(message);
-  g_object_unref(parser);
-  g_object_unref(stream);
-  return p;
-}
 
 class MailTest : public ::testing::Test {
  protected:
@@ -131,7 +87,7 @@ TEST_F(MailTest, RecipientsFollowTheSettings) {
     const auto files = MessageFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(test::ReadFile(files[0]), messages[0].data) << "the message file holds the bytes sent";
-    const Parsed p = Parse(messages[0].data);
+    const Parsed p = test::ParseMail(messages[0].data);
     EXPECT_EQ(p.to, c.to);
     EXPECT_EQ(p.cc, c.cc);
     EXPECT_FALSE(p.hasBcc) << "the blind copy must not show in the message";
@@ -148,7 +104,7 @@ TEST_F(MailTest, SubjectAndBodyAreTheNotification) {
   const auto messages = server.Messages();
   ASSERT_EQ(messages.size(), 2u);
 
-  const Parsed first = Parse(messages[0].data);
+  const Parsed first = test::ParseMail(messages[0].data);
   EXPECT_EQ(first.subject, "NeoWebCar : fichier pour mise à jour - 12 VO - 3 photos");
   EXPECT_EQ(first.body,
             "<body>Bonjour,<br><br>ci-joint le lien vers le fichier de la <a href=\"http://www.example.test/neo.csv?a=1&b="
@@ -160,8 +116,8 @@ TEST_F(MailTest, SubjectAndBodyAreTheNotification) {
   // Headers are 7-bit: the accented subject is encoded by the mail library.
   for (char c : messages[0].data) ASSERT_EQ(c & 0x80, 0) << messages[0].data;
 
-  EXPECT_EQ(Parse(messages[1].data).subject, "NeoWebCar : fichier pour mise à jour");
-  EXPECT_NE(Parse(messages[1].data).messageId, first.messageId);
+  EXPECT_EQ(test::ParseMail(messages[1].data).subject, "NeoWebCar : fichier pour mise à jour");
+  EXPECT_NE(test::ParseMail(messages[1].data).messageId, first.messageId);
 }
 
 TEST_F(MailTest, LogsInUnlessAuthTypeIsNone) {

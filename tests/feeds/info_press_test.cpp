@@ -29,9 +29,7 @@ constexpr char kDataFile[] = "c:\\projects\\morvane\\data\\Quorlix\\ExpDatasInfo
 constexpr char kUrl[] = "http://photos.test/sardane";
 const std::string kSeparator(44, '_');
 
-std::string Fixture(const std::string& name) {
-  return test::ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/info_press" / name);
-}
+std::string Fixture(const std::string& name) { return test::FeedFixture("info_press/" + name); }
 
 std::string Today() { return FormatDateTime("yyyymmdd", Now()); }
 

@@ -3,8 +3,6 @@
 // read back with Python's csv module set to the portal's format.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,74 +18,30 @@
 #include "fields/value_helpers.h"
 #include "platform/date_time.h"
 #include "platform/win_path.h"
+#include "support/delivered_files.h"
 #include "support/ftp_server.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
+#include "support/shell.h"
 
 namespace fs = std::filesystem;
 
 namespace quorlix {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = test::CsvRows;
+using test::Shell;
+using test::ShellQuote;
 
 constexpr char kDataFile[] = "c:\\projects\\morvane\\data\\Quorlix\\ExpDatasLArgus.xml";
 constexpr char kWorkDir[] = "C:\\WINDOWS\\Temp\\Argus";
 constexpr char kUrl[] = "http://photos.test/sardane";
 
-std::string Fixture(const std::string& name) {
-  return test::ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/l_argus" / name);
-}
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Output of a shell command and its exit status.
-int Shell(const std::string& command, std::string& out) {
-  out.clear();
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+std::string Fixture(const std::string& name) { return test::FeedFixture("l_argus/" + name); }
 
 // The rows of a LArgus file as Python's csv module reads them (";" between
 // fields, every field quoted, CR LF, strict), fields in Windows-1252.
-Rows ReadCsv(const fs::path& file) {
-  const std::string script =
-      "import csv, sys\n"
-      "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
-      "    rows = list(csv.reader(f, delimiter=';', quotechar='\"', strict=True))\n"
-      "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('cp1252'))\n";
-  std::string out;
-  const int status = Shell("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()), out);
-  EXPECT_EQ(status, 0) << "csv reader failed on " << file;
-  Rows rows;
-  if (out.empty()) return rows;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = out.find('\x1e', start);
-    const std::string row = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::vector<std::string> fields;
-    std::size_t f = 0;
-    for (;;) {
-      const std::size_t g = row.find('\x1f', f);
-      fields.push_back(row.substr(f, g == std::string::npos ? std::string::npos : g - f));
-      if (g == std::string::npos) break;
-      f = g + 1;
-    }
-    rows.push_back(fields);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return rows;
-}
+Rows ReadCsv(const fs::path& file) { return test::ReadCsv(file, "delimiter=';', quotechar='\"', strict=True"); }
 
 // Field n (from 1, as the portal numbers them) of a row.
 const std::string& F(const std::vector<std::string>& row, std::size_t n) { return row.at(n - 1); }
@@ -121,9 +75,8 @@ class LArgusFeed : public ::testing::Test {
   void Settings(const test::FtpServer& portal, const std::string& more = "") {
     fs::create_directories(portal.Home() / "depot");
     box.WriteSettings("[Options]\r\nURLImages=" + std::string(kUrl) + "\r\n[Sardane]\r\nServeurFTP=127.0.0.1:" +
-                      std::to_string(test::ClosedLoopbackPort()) + "\r\n[LARGUS]\r\nServeurFTP=" + portal.Address() +
-                      "\r\nUser=" + portal.User() + "\r\nPassWord=" + portal.Password() + "\r\nPathFTP=depot\r\n" +
-                      more);
+                      std::to_string(test::ClosedLoopbackPort()) + "\r\n[LARGUS]\r\n" + portal.SettingsLines() +
+                      "PathFTP=depot\r\n" + more);
   }
   fs::path Work(const std::string& name = "") const { return NativePath(std::string(kWorkDir) + "\\" + name); }
   std::string LogFile() const { return test::Sandbox::ReadWin("C:\\WINDOWS\\TEMP\\FelgraveLARGUS.log"); }

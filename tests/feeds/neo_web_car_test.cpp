@@ -3,10 +3,7 @@
 // export folder, and the portal told by a mail that a real loopback SMTP
 // server receives. The file is compared byte for byte and read back with
 // Python's csv module set to the format; the mail is read back with GMime.
-#include <gmime/gmime.h>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +23,12 @@
 #include "platform/number_format.h"
 #include "platform/win_path.h"
 #include "support/console_run.h"
+#include "support/delivered_files.h"
 #include "support/ftp_server.h"
+#include "support/received_mail.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
+#include "support/shell.h"
 #include "support/smtp_server.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +36,11 @@ namespace fs = std::filesystem;
 namespace quorlix {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = test::CsvRows;
+using test::Shell;
+using test::ShellQuote;
+using Mail = test::ReceivedMail;
+using test::ParseMail;
 
 constexpr char kDataFile[] = "c:\\projects\\morvane\\data\\Quorlix\\ExpDatasNeoWebCar.xml";
 constexpr char kFeedFile[] = "C:\\WINDOWS\\Temp\\Quorlix\\BrindleNWC.csv";
@@ -47,102 +51,12 @@ constexpr char kBcc[] = "j.morvan@brindle-occasions.fr";
 constexpr char kSubject[] = "NeoWebCar : fichier pour mise à jour";
 constexpr char kFixtureSummary[] = "5 Véhicules, 3 VN, 1 VD, 2 sans photo";
 
-std::string Fixture(const std::string& name) {
-  return test::ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/neo_web_car" / name);
-}
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Output of a shell command and its exit status.
-int Shell(const std::string& command, std::string& out) {
-  out.clear();
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+std::string Fixture(const std::string& name) { return test::FeedFixture("neo_web_car/" + name); }
 
 // The rows of a NeoWebCar file as Python's csv module reads it: ";" between
 // fields, no quoting, CR LF, Windows-1252. The ";" after the last field makes
 // an empty 30th field.
-Rows ReadCsv(const fs::path& file) {
-  const std::string script =
-      "import csv, sys\n"
-      "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
-      "    rows = list(csv.reader(f, delimiter=';', quoting=csv.QUOTE_NONE, strict=True))\n"
-      "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('cp1252'))\n";
-  std::string out;
-  EXPECT_EQ(Shell("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()), out), 0)
-      << "csv reader failed on " << file;
-  Rows rows;
-  if (out.empty()) return rows;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = out.find('\x1e', start);
-    const std::string row = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::vector<std::string> fields;
-    for (std::size_t f = 0;;) {
-      const std::size_t g = row.find('\x1f', f);
-      fields.push_back(row.substr(f, g == std::string::npos ? std::string::npos : g - f));
-      if (g == std::string::npos) break;
-      f = g + 1;
-    }
-    rows.push_back(fields);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return rows;
-}
-
-// A received message read back with GMime.
-struct Mail {
-  std::string subject;  // Windows-1252
-  std::string to, cc;
-  bool hasBcc = false;
-  std::string contentType;
-  std::string body;  // the decoded bytes, in the declared charset
-};
-
-Mail ParseMail(const std::string& bytes) {
-  g_mime_init();
-  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
-  GMimeParser* parser = g_mime_parser_new_with_stream(stream);
-  GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
-  Mail m;
-  if (!message) {
-    ADD_FAILURE() << "not a message: " << bytes;
-  } else {
-    const auto list = [](InternetAddressList* l) {
-      char* s = internet_address_list_to_string(l, nullptr, FALSE);
-      std::string text = s ? s : "";
-      g_free(s);
-      return text;
-    };
-    m.subject = Utf8ToAnsi(g_mime_message_get_subject(message));
-    m.to = list(g_mime_message_get_to(message));
-    m.cc = list(g_mime_message_get_cc(message));
-    m.hasBcc = g_mime_object_get_header(GMIME_OBJECT(message), "Bcc") != nullptr ||
-               internet_address_list_length(g_mime_message_get_bcc(message)) > 0;
-    GMimeObject* part = g_mime_message_get_mime_part(message);
-    m.contentType = g_mime_object_get_header(part, "Content-Type");
-    GMimeStream* out = g_mime_stream_mem_new();
-    g_mime_data_wrapper_write_to_stream(g_mime_part_get_content(GMIME_PART(part)), out);
-    GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-    m.body.assign(reinterpret_cast<const char*>(array->data), array->len);
-    g_object_unref(out);
-    g_object_unref(message);
-  }
-  g_object_unref(parser);
-  g_object_unref(stream);
-  return m;
-}
+Rows ReadCsv(const fs::path& file) { return test::ReadCsv(file, "delimiter=';', quoting=csv.QUOTE_NONE, strict=True"); }
 
 // The body the portal reads for a link: one line of HTML (all of it ASCII but
 // "è" and "é", which ISO 8859-15 writes as Windows-1252 does).
@@ -197,8 +111,7 @@ class NeoWebCarFeed : public ::testing::Test {
   void Settings(const test::FtpServer& web, const std::string& mail, const std::string& feed = "") {
     fs::create_directories(web.Home() / "www/brindle/export");
     box.WriteSettings("[Options]\r\nURLImages=" + std::string(kUrl) + "\r\n[NEOWEBCAR]\r\n" + feed +
-                      "ServeurFTP=" + web.Address() + "\r\nUser=" + web.User() + "\r\nPassWord=" + web.Password() +
-                      "\r\nidClient=BrindleNWC\r\n" + mail);
+                      web.SettingsLines() + "idClient=BrindleNWC\r\n" + mail);
   }
 
   std::string LogFile() const { return test::Sandbox::ReadWin("C:\\WINDOWS\\TEMP\\FelgraveNEOWEBCAR.log"); }

@@ -95,7 +95,7 @@ Delivered ReadDelivered(const fs::path& file) {
 class ParuVenduFeed : public ::testing::Test {
  protected:
   ParuVenduFeed() {
-    const std::string fixture = test::ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/paru_vendu/ExpDatas.xml");
+    const std::string fixture = test::FeedFixture("paru_vendu/ExpDatas.xml");
     Sandbox::WriteWin(kDataDir + "ExpDatasPARUVENDU.xml", fixture);
     Sandbox::WriteWin(kDataDir + "ExpDatasAUTOREFLEX.xml", fixture);
     ForceDirectories(kStore);  // the photo store's root; restores create its folders
@@ -104,10 +104,8 @@ class ParuVenduFeed : public ::testing::Test {
   // Settings for a run against the two loopback servers; `feedKeys` are
   // further lines of the feed's section.
   void WriteSettings(const std::string& feed, const std::string& feedKeys = "") {
-    box.WriteSettings("[Options]\r\nURLImages=" + kUrl + "\r\nDebug=0\r\n[Sardane]\r\nServeurFTP=" + images.Address() +
-                      "\r\nUser=" + images.User() + "\r\nPassWord=" + images.Password() +
-                      "\r\nPathFTP=www/sardane\r\n[" + feed + "]\r\nServeurFTP=" + portal.Address() +
-                      "\r\nUser=" + portal.User() + "\r\nPassWord=" + portal.Password() + "\r\n" + feedKeys);
+    box.WriteSettings("[Options]\r\nURLImages=" + kUrl + "\r\nDebug=0\r\n[Sardane]\r\n" + images.SettingsLines() +
+                      "PathFTP=www/sardane\r\n[" + feed + "]\r\n" + portal.SettingsLines() + feedKeys);
   }
 
   // A photo (and its thumbnail) on the image server, in the local store, or both.
@@ -217,7 +215,7 @@ TEST_F(ParuVenduFeed, DeliversTheEditedDocumentAndPublishesEveryPhoto) {
                                       "C:\\WINDOWS\\TEMP\\Quorlix\\" + DeliveredName()}));
   // The export data file itself is never written.
   EXPECT_EQ(Sandbox::ReadWin(kDataDir + "ExpDatasPARUVENDU.xml"),
-            test::ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/paru_vendu/ExpDatas.xml"));
+            test::FeedFixture("paru_vendu/ExpDatas.xml"));
 }
 
 TEST_F(ParuVenduFeed, AutoReflexKeepsTheSellerNameAndRestoresMissingPhotos) {

@@ -45,10 +45,10 @@ class PvoFeed : public ::testing::Test {
   PvoFeed() {
     // A price written with the decimal separator the system does not use.
     const char other = ProcessFormats().DecimalSeparator == '.' ? ',' : '.';
-    const std::string fixture = test::ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/pvo/ExpDatasPVO.xml");
+    const std::string fixture = test::FeedFixture("pvo/ExpDatasPVO.xml");
     Sandbox::WriteWin(kDataFile, ReplaceStr(fixture, "{sep}", std::string(1, other)));
-    box.WriteSettings("[Options]\r\nURLImages=" + kUrl + "\r\nDebug=0\r\n[PVO]\r\nServeurFTP=" + portal.Address() +
-                      "\r\nUser=" + portal.User() + "\r\nPassWord=" + portal.Password() + "\r\nidClient=TESTPVO\r\n");
+    box.WriteSettings("[Options]\r\nURLImages=" + kUrl + "\r\nDebug=0\r\n[PVO]\r\n" + portal.SettingsLines() +
+                      "idClient=TESTPVO\r\n");
   }
 
   // The delivered file's lines (CR LF removed), split into their fields.

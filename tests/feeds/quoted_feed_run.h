@@ -6,9 +6,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -24,57 +21,17 @@
 #include "support/ftp_server.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
+#include "support/shell.h"
 
 namespace quorlix::test {
 
 using Row = std::vector<std::string>;
-using Rows = std::vector<Row>;
-
-inline std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Output of a shell command; its exit status in `status`.
-inline std::string Shell(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int raw = ::pclose(p);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
+using Rows = CsvRows;
 
 // The rows of a quoted ";" file as Python's csv module reads them (CR LF,
 // every field quoted, strict), fields in Windows-1252.
 inline Rows ReadQuotedCsv(const std::filesystem::path& file) {
-  const std::string script =
-      "import csv, sys\n"
-      "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
-      "    rows = list(csv.reader(f, delimiter=';', quotechar='\"', lineterminator='\\r\\n', strict=True))\n"
-      "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('cp1252'))\n";
-  int status = 0;
-  const std::string out = Shell("/usr/bin/python3 -c " + Quote(script) + " " + Quote(file.string()), status);
-  EXPECT_EQ(status, 0) << "the csv reader refused " << file;
-  Rows rows;
-  if (out.empty()) return rows;
-  auto split = [](const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1)
-      parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-  };
-  for (const std::string& row : split(out, '\x1e')) rows.push_back(split(row, '\x1f'));
-  return rows;
+  return ReadCsv(file, "delimiter=';', quotechar='\"', lineterminator='\\r\\n', strict=True");
 }
 
 // Column n (from 1, as the portal numbers them) of a row.
@@ -90,8 +47,9 @@ inline ::testing::AssertionResult SameBytes(const std::filesystem::path& a, cons
 
 // "JPEG 640x480" as ImageMagick's identify reads the file.
 inline std::string ImageKind(const std::filesystem::path& file) {
-  int status = 0;
-  return Shell("/usr/bin/identify -format '%m %wx%h' " + Quote(file.string()) + " 2>/dev/null", status);
+  std::string out;
+  Shell("/usr/bin/identify -format '%m %wx%h' " + ShellQuote(file.string()) + " 2>/dev/null", out);
+  return out;
 }
 
 class QuotedFeedRun : public ::testing::Test {
@@ -105,8 +63,7 @@ class QuotedFeedRun : public ::testing::Test {
 
   explicit QuotedFeedRun(std::string feed) : feed_(std::move(feed)), savedPath_(GetEnv("PATH")) {
     ::setenv("PATH", "/usr/bin:/bin", 1);
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(QUORLIX_TEST_SOURCE_DIR) / ".." / "deploy"))
-      std::filesystem::copy_file(e.path(), box.ExeDir() / e.path().filename());
+    box.PlaceOverlays();
     std::filesystem::create_directories(images.Home() / "www" / "sardane");
     std::filesystem::create_directories(portal.Home() / "depot");
   }
@@ -114,27 +71,22 @@ class QuotedFeedRun : public ::testing::Test {
 
   // The settings of a run: [Options], the loopback servers, then `more`.
   void Settings(const std::string& options, const std::string& feedKeys, const std::string& more = "") {
-    const std::string section = "[" + feed_ + "]\r\nServeurFTP=" + portal.Address() + "\r\nUser=" + portal.User() +
-                                "\r\nPassWord=" + portal.Password() + "\r\nPathFTP=depot\r\n";
-    box.WriteSettings("[Options]\r\nURLImages=" + std::string(kUrl) + "\r\n" + options + "[Sardane]\r\nServeurFTP=" +
-                      images.Address() + "\r\nUser=" + images.User() + "\r\nPassWord=" + images.Password() +
-                      "\r\nPathFTP=www/sardane\r\n" + section + feedKeys + more);
+    box.WriteSettings("[Options]\r\nURLImages=" + std::string(kUrl) + "\r\n" + options + "[Sardane]\r\n" +
+                      images.SettingsLines() + "PathFTP=www/sardane\r\n[" + feed_ + "]\r\n" + portal.SettingsLines() +
+                      "PathFTP=depot\r\n" + feedKeys + more);
   }
   // The export data file of the run.
   void Data(const std::string& fileName, const std::string& xml) const {
     Sandbox::WriteWin("c:\\projects\\morvane\\data\\Quorlix\\" + fileName, xml);
   }
-  static std::string Fixture(const std::string& path) {
-    return ReadFile(std::filesystem::path(QUORLIX_TEST_SOURCE_DIR) / "feeds" / "fixtures" / path);
-  }
+  static std::string Fixture(const std::string& path) { return FeedFixture(path); }
   // A photo made by convert, in the local store and, as the portal fetches
   // it, on the image server.
   void Photo(const std::string& photoName, const std::string& size) const {
     const std::filesystem::path file = Store(photoName), published = Published(photoName);
     std::filesystem::create_directories(file.parent_path());
-    int status = 0;
-    Shell("/usr/bin/convert -size " + size + " xc:skyblue " + Quote(file.string()), status);
-    ASSERT_EQ(status, 0);
+    std::string out;
+    ASSERT_EQ(Shell("/usr/bin/convert -size " + size + " xc:skyblue " + ShellQuote(file.string()), out), 0);
     std::filesystem::create_directories(published.parent_path());
     std::filesystem::copy_file(file, published, std::filesystem::copy_options::overwrite_existing);
   }

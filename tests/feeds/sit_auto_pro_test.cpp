@@ -37,11 +37,10 @@ class SitAutoProTest : public ::testing::Test {
  public:
   SitAutoProTest() : savedPath(GetEnv("PATH")), run(view, sandbox.ExeDir(), {"Quorlix", "leboncoin"}) {
     ::setenv("PATH", "/usr/bin:/bin", 1);
-    for (const auto& e : fs::directory_iterator(fs::path(QUORLIX_TEST_SOURCE_DIR) / ".." / "deploy"))
-      fs::copy_file(e.path(), sandbox.ExeDir() / e.path().filename());
+    sandbox.PlaceOverlays();
     fs::create_directories(images.Home() / "www" / "sardane" / "SAP" / "01");
     fs::create_directories(portal.Home() / "c300");
-    data = ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds" / "fixtures" / "sit_auto_pro" / "ExpDatas.xml");
+    data = test::FeedFixture("sit_auto_pro/ExpDatas.xml");
     for (const char* photo : {"101-1", "101-2", "101-3", "103-1", "105-1"}) {
       for (const std::string suffix : {"", "m"}) {
         const fs::path file = NativePath(std::string(kStore) + "\\SAP\\01\\" + photo + suffix + ".jpg");
@@ -59,11 +58,9 @@ class SitAutoProTest : public ::testing::Test {
   void RunFeed(quorlix::Run& target, const std::string& feed, const std::string& text = {}) {
     Sandbox::WriteWin(DataFilePath(feed), text.empty() ? data : text);
     const auto account = [&](const std::string& code, const FtpServer& box, const std::string& extra) {
-      return "[" + feed + "-" + code + "]\r\nServeurFTP=" + box.Address() + "\r\nUser=" + box.User() +
-             "\r\nPassWord=" + box.Password() + "\r\n" + extra;
+      return "[" + feed + "-" + code + "]\r\n" + box.SettingsLines() + extra;
     };
-    sandbox.WriteSettings("[Sardane]\r\nServeurFTP=" + images.Address() + "\r\nUser=" + images.User() +
-                          "\r\nPassWord=" + images.Password() + "\r\nPathFTP=www/sardane\r\n" +
+    sandbox.WriteSettings("[Sardane]\r\n" + images.SettingsLines() + "PathFTP=www/sardane\r\n" +
                           account("C100", portal, "InfoVille=ardel\r\n") +
                           account("C200", refusing, "InfoVille=Brevin2\r\nFileResult=C200-annonces.xml\r\n") +
                           account("C300", portal, "PathFTP=c300\r\nInfoVille=corlay\r\n"));

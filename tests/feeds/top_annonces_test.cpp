@@ -29,20 +29,16 @@ using Strings = std::vector<std::string>;
 constexpr char kDataFile[] = "c:\\projects\\morvane\\data\\Quorlix\\ExpDatasTopAnnonces.xml";
 constexpr char kUrl[] = "http://photos.test/sardane";
 
-std::string Fixture(const std::string& name) {
-  return test::ReadFile(fs::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/top_annonces" / name);
-}
+std::string Fixture(const std::string& name) { return test::FeedFixture("top_annonces/" + name); }
 
 class TopAnnoncesFeed : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(portal.Home() / "depot");
     fs::create_directories(NativePath("c:\\projects\\morvane\\images"));  // the photo store
-    box.WriteSettings("[Options]\r\nURLImages=" + std::string(kUrl) + "\r\n[Sardane]\r\nServeurFTP=" +
-                      images.Address() + "\r\nUser=" + images.User() + "\r\nPassWord=" + images.Password() +
-                      "\r\nPathFTP=www/sardane\r\n[TOPANNONCES]\r\nCodeClient=418207\r\nServeurFTP=" +
-                      portal.Address() + "\r\nUser=" + portal.User() + "\r\nPassWord=" + portal.Password() +
-                      "\r\nPathFTP=depot\r\n");
+    box.WriteSettings("[Options]\r\nURLImages=" + std::string(kUrl) + "\r\n[Sardane]\r\n" + images.SettingsLines() +
+                      "PathFTP=www/sardane\r\n[TOPANNONCES]\r\nCodeClient=418207\r\n" + portal.SettingsLines() +
+                      "PathFTP=depot\r\n");
   }
 
   // Runs the feed on a data file and returns the one portal file of the

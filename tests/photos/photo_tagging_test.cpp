@@ -42,8 +42,7 @@ class TagPhotoTest : public PhotoRunTest {
  public:
   TagPhotoTest() : savedPath(GetEnv("PATH")) {
     ::setenv("PATH", "/usr/bin:/bin", 1);
-    for (const auto& e : fs::directory_iterator(fs::path(QUORLIX_TEST_SOURCE_DIR) / ".." / "deploy"))
-      fs::copy_file(e.path(), sandbox.ExeDir() / e.path().filename());
+    sandbox.PlaceOverlays();
     ForceDirectories("C:\\WINDOWS\\TEMP\\Quorlix");
     run.state.FeedName = "ANNONCESJAUNES";
     run.state.FeedNameLower = "annoncesjaunes";

@@ -1,9 +1,8 @@
 #include "support/console_run.h"
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
+
+#include "support/shell.h"
 
 namespace fs = std::filesystem;
 
@@ -17,13 +16,7 @@ ConsoleRun RunConsole(const Sandbox& box, const std::string& feed, const std::st
   const std::string cmd = "env QUORLIX_UI=console QUORLIX_PREFIX='" + box.Prefix().string() + "' " + environment +
                           " '" + exe.string() + "' " + feed + " 2>'" + err.string() + "'";
   ConsoleRun run;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-    const int st = ::pclose(p);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
+  run.status = Shell(cmd, run.out);
   run.err = ReadFile(err);
   return run;
 }

@@ -4,9 +4,41 @@
 #include <libxml/xpath.h>
 #include <zip.h>
 
+#include <gtest/gtest.h>
+
 #include "platform/cp1252.h"
+#include "support/shell.h"
 
 namespace quorlix::test {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+CsvRows ReadCsv(const std::filesystem::path& file, const std::string& dialect) {
+  // Rows and fields come back joined by the ASCII record and unit separators.
+  const std::string script =
+      "import csv, sys\n"
+      "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
+      "    rows = list(csv.reader(f, " + dialect + "))\n"
+      "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('cp1252'))\n";
+  std::string out;
+  EXPECT_EQ(Shell("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(file.string()), out), 0)
+      << "the csv reader refused " << file;
+  CsvRows rows;
+  if (out.empty()) return rows;
+  for (const std::string& row : Split(out, '\x1e')) rows.push_back(Split(row, '\x1f'));
+  return rows;
+}
 
 std::map<std::string, std::string> ZipEntries(const std::filesystem::path& archive) {
   std::map<std::string, std::string> entries;

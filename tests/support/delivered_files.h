@@ -1,6 +1,6 @@
 // Reading delivered files back as a portal would: the entries of a zip
-// archive (libzip), and an XML file parsed by libxml2 in the encoding its
-// declaration names.
+// archive (libzip), an XML file parsed by libxml2 in the encoding its
+// declaration names, and a delimited text file read by Python's csv module.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +15,14 @@ namespace quorlix::test {
 // Entry name -> bytes; empty when the archive cannot be opened (the test
 // then fails on what it expected to find).
 std::map<std::string, std::string> ZipEntries(const std::filesystem::path& archive);
+
+using CsvRows = std::vector<std::vector<std::string>>;
+
+// The rows of a text file as Python's csv module reads it in Windows-1252,
+// `dialect` being the reader's keyword arguments ("delimiter=';',
+// strict=True"); no rows when the file is empty. A file the reader refuses
+// fails the test.
+CsvRows ReadCsv(const std::filesystem::path& file, const std::string& dialect);
 
 class DeliveredXml {
  public:

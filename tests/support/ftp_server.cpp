@@ -103,6 +103,10 @@ void FtpServer::Stop() {
 
 std::string FtpServer::Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
+std::string FtpServer::SettingsLines() const {
+  return "ServeurFTP=" + Address() + "\r\nUser=" + options_.user + "\r\nPassWord=" + options_.password + "\r\n";
+}
+
 std::vector<std::string> FtpServer::Commands() const {
   std::vector<std::string> commands;
   std::ifstream in(root_ / "commands.log");

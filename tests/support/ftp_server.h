@@ -34,6 +34,9 @@ class FtpServer {
   int Port() const { return port_; }
   // "127.0.0.1:<port>", as a "ServeurFTP" value.
   std::string Address() const;
+  // The settings lines that send a feed or the image server here: ServeurFTP,
+  // User and PassWord, each ended by CR LF.
+  std::string SettingsLines() const;
   const std::string& User() const { return options_.user; }
   const std::string& Password() const { return options_.password; }
   // The user's home folder: "/" on the server.

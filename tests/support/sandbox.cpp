@@ -31,6 +31,11 @@ Sandbox::~Sandbox() {
 
 void Sandbox::WriteSettings(const std::string& text) const { WriteFile(ExeDir() / "Quorlix.ini", text); }
 
+void Sandbox::PlaceOverlays() const {
+  for (const auto& e : fs::directory_iterator(fs::path(QUORLIX_TEST_SOURCE_DIR) / ".." / "deploy"))
+    fs::copy_file(e.path(), ExeDir() / e.path().filename());
+}
+
 std::string Sandbox::ReadWin(const std::string& windowsPath) { return ReadFile(NativePath(windowsPath)); }
 
 void Sandbox::WriteWin(const std::string& windowsPath, const std::string& bytes) {
@@ -42,6 +47,10 @@ void Sandbox::WriteWin(const std::string& windowsPath, const std::string& bytes)
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FeedFixture(const std::string& path) {
+  return ReadFile(std::filesystem::path(QUORLIX_TEST_SOURCE_DIR) / "feeds" / "fixtures" / path);
 }
 
 void WriteFile(const fs::path& file, const std::string& bytes) {

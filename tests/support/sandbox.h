@@ -25,6 +25,8 @@ class Sandbox {
   std::filesystem::path ExeDir() const { return root_ / "bin"; }
   // Writes Quorlix.ini beside the "executable" (text as given, Windows-1252).
   void WriteSettings(const std::string& text) const;
+  // Copies the overlays the program ships (deploy/) beside the "executable".
+  void PlaceOverlays() const;
   // The bytes of a file given as a Windows path text; empty when missing.
   static std::string ReadWin(const std::string& windowsPath);
   // Writes bytes to a file given as a Windows path text (folders created).
@@ -36,6 +38,8 @@ class Sandbox {
 
 // Reads a whole native file; empty when it is missing.
 std::string ReadFile(const std::filesystem::path& file);
+// A file of the feeds' fixtures, named below tests/feeds/fixtures/.
+std::string FeedFixture(const std::string& path);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace quorlix::test

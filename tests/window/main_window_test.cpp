@@ -267,14 +267,10 @@ class MainWindowTest : public QObject {
   // texts and every log line down to the summary, the file is delivered.
   void feedRunsToItsEndInTheWindow() {
     quorlix::test::FtpServer images, portal;
-    const std::filesystem::path fixture =
-        std::filesystem::path(QUORLIX_TEST_SOURCE_DIR) / "feeds/fixtures/paru_vendu/ExpDatas.xml";
     quorlix::test::Sandbox::WriteWin("c:\\projects\\morvane\\data\\Quorlix\\ExpDatasPARUVENDU.xml",
-                                     quorlix::test::ReadFile(fixture));
-    sandbox_->WriteSettings("[Options]\r\nDebug=0\r\n[Sardane]\r\nServeurFTP=" + images.Address() +
-                            "\r\nUser=" + images.User() + "\r\nPassWord=" + images.Password() +
-                            "\r\n[PARUVENDU]\r\nServeurFTP=" + portal.Address() + "\r\nUser=" + portal.User() +
-                            "\r\nPassWord=" + portal.Password() + "\r\n");
+                                     quorlix::test::FeedFixture("paru_vendu/ExpDatas.xml"));
+    sandbox_->WriteSettings("[Options]\r\nDebug=0\r\n[Sardane]\r\n" + images.SettingsLines() + "[PARUVENDU]\r\n" +
+                            portal.SettingsLines());
     TForm1& form = Form();
     form.FormCreate();
     List()->setCurrentIndex(0);
