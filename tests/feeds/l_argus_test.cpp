@@ -18,11 +18,11 @@
 #include "fields/value_helpers.h"
 #include "platform/date_time.h"
 #include "platform/win_path.h"
+#include "support/console_run.h"
 #include "support/delivered_files.h"
 #include "support/ftp_server.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
-#include "support/shell.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +30,6 @@ namespace quorlix {
 namespace {
 
 using Rows = test::CsvRows;
-using test::Shell;
-using test::ShellQuote;
 
 constexpr char kDataFile[] = "c:\\projects\\morvane\\data\\Quorlix\\ExpDatasLArgus.xml";
 constexpr char kWorkDir[] = "C:\\WINDOWS\\Temp\\Argus";
@@ -88,12 +86,12 @@ class LArgusFeed : public ::testing::Test {
     }
     return lines;
   }
-  // Runs the real executable in the console, as the scheduler does.
+  // Runs the real executable in the console, as the scheduler does: its exit
+  // status; `out` receives its standard output, then its standard error.
   int RunConsole(std::string& out) {
-    fs::copy_file(fs::path(QUORLIX_BINARY_DIR) / "Quorlix", box.ExeDir() / "Quorlix");
-    return Shell("env QUORLIX_UI=console QUORLIX_PREFIX='" + box.Prefix().string() + "' '" +
-                     (box.ExeDir() / "Quorlix").string() + "' largus 2>&1",
-                 out);
+    const test::ConsoleRun console = test::RunConsole(box, "largus");
+    out = console.out + console.err;
+    return console.status;
   }
 
   test::Sandbox box;
