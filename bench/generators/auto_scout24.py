@@ -9,10 +9,11 @@ Catalogue prices stay within 8 % of the price, so no first photo is tagged:
 the bench measures the feed, not ImageMagick.
 """
 import random
-from xml.sax.saxutils import escape
+
+from common import (
+    NO_ALIASES, PHOTO_DIRS, codes, document, pool_store_files, vehicle, write_photo_links, write_vehicles)
 
 FEED = "AUTOSCOUT24"
-PHOTO_DIRS = 500  # directories of the pool; ten photos each at most
 
 SITES = [("Vannes", "Auray"), ("Lorient", "Lorient"), ("Quimper", "Concarneau"), ("Port-Louis", "Port-Louis")]
 MODELS = [("Peugeot", "308", "308 SW 1.6 BlueHDi 120 Allure", "Break"),
@@ -33,26 +34,20 @@ def photo_name(vehicle: int, k: int) -> str:
 
 
 def store_files(photos: int):
-    """The photo files (and thumbnails) the local store holds, relative names."""
-    for d in range(PHOTO_DIRS):
-        for k in range(1, photos + 1):
-            base = photo_name(d, k)
-            yield base + ".jpg"
-            yield base + "m.jpg"
+    return pool_store_files(photo_name, photos, first=1)
 
 
 def _vehicle(rng: random.Random, v: int) -> str:
     brand, model, version, body = MODELS[v % len(MODELS)]
     site, place = SITES[v % len(SITES)]
     price = rng.randrange(4000, 45000, 10)
-    codes = lambda pool, n: ";" + "".join(c + ";" for c in rng.sample(pool, n))
     f = [
         ("idVO", str(v)), ("idNVO", str(40000 + v)), ("TypeVO", "2" if body == "Utilitaire" else "1"),
         ("IMarque", brand), ("IModele", model), ("IVersion", version),
         ("RefSite", site), ("RefExpo", place),
         ("PrixDuBien", str(price)), ("PrixConstructeur", str(int(price * rng.uniform(1.0, 1.08)))),
-        ("InfoEquiInterieur", codes(INTERIOR, 5)), ("InfoEquiExterieur", codes(EXTERIOR, 2)),
-        ("InfoEquiSecurite", codes(SAFETY, 4)),
+        ("InfoEquiInterieur", codes(rng, INTERIOR, 5)), ("InfoEquiExterieur", codes(rng, EXTERIOR, 2)),
+        ("InfoEquiSecurite", codes(rng, SAFETY, 4)),
         ("TypeBoiteVitesse", rng.choice(["Manuelle", "Automatique"])), ("TypeCarrosserie", body),
         ("Couleur", rng.choice(["Gris Artense", "Blanc Banquise", "Noir Perla", "Rouge Flamme", "Bleu Lave"])),
         ("Energie", rng.choice(["Diesel", "Essence", "Hybride"])),
@@ -63,23 +58,13 @@ def _vehicle(rng: random.Random, v: int) -> str:
         ("NChassis", f"VF1{v:014d}"), ("Immatriculation", f"{chr(65 + v % 26)}{chr(65 + v // 26 % 26)}-{v % 1000:03d}-QX"),
         ("InfoVR", rng.choice(["", "", "RES", "VEN"])), ("pPromo", "0"), ("pFlash", "0"),
     ]
-    fields = "".join(f"      <{n}>{escape(t)}</{n}>\n" for n, t in f)
-    return f"    <DataVO>\n{fields}    </DataVO>\n"
+    return vehicle(f)
 
 
 def write_export(path, vehicles: int, photos: int, seed: int = 7):
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<document>\n')
-        out.write(f'  <DataVOS EOF="False" RecordCount="{vehicles}" RecordName="DataVO">\n')
-        for v in range(1, vehicles + 1):
-            out.write(_vehicle(rng, v))
-        out.write("  </DataVOS>\n")
-        out.write(f'  <LiensImagesS EOF="False" RecordCount="{vehicles * photos}" RecordName="LiensImages">\n')
-        for v in range(1, vehicles + 1):
-            out.write("".join(f"    <LiensImages>\n      <idVO>{v}</idVO>\n      <NomImage>{photo_name(v, k)}</NomImage>\n"
-                              "    </LiensImages>\n" for k in range(1, photos + 1)))
-        out.write("  </LiensImagesS>\n")
+    with document(path) as out:
+        write_vehicles(out, rng, vehicles, _vehicle)
+        write_photo_links(out, vehicles, photos, photo_name, first=1)
         out.write('  <LiensEquipementsS EOF="True" RecordName="LiensEquipements"/>\n')
-        out.write('  <InfosSRS EOF="True" RecordName="InfosSR"/>\n')
-        out.write("  <Aliases/>\n</document>\n")
+        out.write('  <InfosSRS EOF="True" RecordName="InfosSR"/>\n' + NO_ALIASES)
