@@ -169,10 +169,8 @@ class AutoScout24Test : public ::testing::Test {
   // Quorlix.ini: the loopback servers, the accounts, and lines added to
   // both feed sections and to [Options].
   void Settings(const std::string& feedLines = "", const std::string& options = "") {
-    const std::string portalLines = "ServeurFTP=" + portal.Address() + "\r\nUser=" + portal.User() +
-                                    "\r\nPassWord=" + portal.Password() + "\r\n";
-    sandbox.WriteSettings("[Options]\r\n" + options + "[Sardane]\r\nServeurFTP=" + images.Address() + "\r\nUser=" +
-                          images.User() + "\r\nPassWord=" + images.Password() + "\r\nPathFTP=www/sardane\r\n" +
+    const std::string portalLines = portal.SettingsLines();
+    sandbox.WriteSettings("[Options]\r\n" + options + "[Sardane]\r\n" + images.SettingsLines() + "PathFTP=www/sardane\r\n" +
                           "[AUTOSCOUT24]\r\n" + feedLines + portalLines + "idClient=" + kAccount + "\r\n" +
                           "[VPN]\r\n" + feedLines + portalLines + "idClient=" + kVpnAccount + "\r\n");
   }
@@ -194,8 +192,7 @@ class AutoScout24Test : public ::testing::Test {
   }
   // The overlays beside the executable and ImageMagick on the search path.
   void EnableTagging() {
-    for (const auto& e : fs::directory_iterator(fs::path(QUORLIX_TEST_SOURCE_DIR) / ".." / "deploy"))
-      fs::copy_file(e.path(), sandbox.ExeDir() / e.path().filename(), fs::copy_options::overwrite_existing);
+    sandbox.PlaceOverlays();
     savedPath = GetEnv("PATH");
     ::setenv("PATH", "/usr/bin:/bin", 1);
   }

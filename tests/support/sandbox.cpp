@@ -33,7 +33,7 @@ void Sandbox::WriteSettings(const std::string& text) const { WriteFile(ExeDir() 
 
 void Sandbox::PlaceOverlays() const {
   for (const auto& e : fs::directory_iterator(fs::path(QUORLIX_TEST_SOURCE_DIR) / ".." / "deploy"))
-    fs::copy_file(e.path(), ExeDir() / e.path().filename());
+    fs::copy_file(e.path(), ExeDir() / e.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 std::string Sandbox::ReadWin(const std::string& windowsPath) { return ReadFile(NativePath(windowsPath)); }
