@@ -31,7 +31,7 @@ Usage: bench/feed_scale.py [--build build] [--sizes 1000,10000,50000]
 A --work folder is kept after the run, for a look at what the feed delivered.
 """
 import argparse
-import importlib.util
+import importlib
 import os
 import shutil
 import socket
@@ -52,9 +52,7 @@ def load_generators():
     for path in sorted(folder.glob("*.py")):
         if path.stem == "common":
             continue
-        spec = importlib.util.spec_from_file_location(f"generator_{path.stem}", path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        module = importlib.import_module(path.stem)
         generators[module.FEED.lower()] = module
     return generators
 

@@ -5,12 +5,7 @@ their photo links. Tagging is off: the overlays are not beside the bench's
 executable, so the sold, reserved, discounted and zone vehicles' first photos
 come back untouched.
 """
-import importlib.util
-from pathlib import Path
-
-_spec = importlib.util.spec_from_file_location("annonces_jaunes_vehicles", Path(__file__).with_name("annonces_jaunes.py"))
-_vehicles = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_vehicles)
+import annonces_jaunes as _vehicles  # the generators' folder is on the import path
 
 FEED = "AXECIBLES"
 store_files = _vehicles.store_files
