@@ -165,11 +165,36 @@ def run_feed(bindir: Path, feed: str) -> int:
     return status
 
 
+# The feed list of the window, in its order.
+FEEDS = ["ParuVendu", "AutoScout24", "SitAutoPro", "TopAnnonces", "LeBonCoin", "InfoPress", "AnnoncesJaunes",
+         "AutoReflex", "LArgus", "AxeCibles", "NeoWebCar", "Rad1", "VPN", "PVO"]
+
+
+def run_all(build: str) -> int:
+    """Every feed in turn, each in a fresh demo; one line per feed with its summary."""
+    outputs = ROOT / ".demo-all"
+    outputs.mkdir(exist_ok=True)
+    worst = 0
+    for feed in FEEDS:
+        output = outputs / f"{feed}.txt"
+        with open(output, "wb") as out:
+            status = subprocess.call([sys.executable, __file__, "--build", build, feed], stdout=out, stderr=out)
+        log = PREFIX / "drive_c" / "WINDOWS" / "TEMP" / f"Felgrave{feed.upper()}.log"
+        lines = log.read_bytes().decode("cp1252").splitlines() if log.exists() else []
+        summary = lines[-1].split(" - ", 1)[-1] if lines else "(no summary)"
+        print(f"{feed:<15} exit {status}  {summary}", flush=True)
+        worst = max(worst, status)
+    print(f"== each feed's whole output: {outputs}/<feed>.txt")
+    return worst
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
-    parser.add_argument("feed", nargs="?", default="ParuVendu")
+    parser.add_argument("feed", nargs="?", default="ParuVendu", help='a feed name, or "all"')
     args = parser.parse_args()
+    if args.feed.lower() == "all":
+        return run_all(args.build)
     bindir = prepare(ROOT / args.build)
     return run_feed(bindir, args.feed)
 
