@@ -19,6 +19,7 @@ namespace {
 
 using test::FtpServer;
 using test::ReadFile;
+using test::SetFileTime;
 using test::WriteFile;
 
 // A client that records its status texts, and a local folder for downloads.
@@ -76,8 +77,7 @@ TEST_F(FtpClientTest, FileDateIsTheUtcStampInLocalTime) {
   FtpServer server;
   WriteFile(server.Home() / "x.jpg", "x");
   const std::int64_t stamp = 1765535472;  // 2025-12-12 10:31:12 UTC
-  timespec times[2] = {{stamp, 0}, {stamp, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (server.Home() / "x.jpg").c_str(), times, 0), 0);
+  ASSERT_TRUE(SetFileTime(server.Home() / "x.jpg", stamp));
   Connect(server);
   EXPECT_NEAR(client.FileDate("x.jpg"), FromUnixTime(stamp), 1e-9);
 }

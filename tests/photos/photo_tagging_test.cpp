@@ -31,9 +31,7 @@ void Convert(const std::string& args) {
 }
 
 void SetAge(const fs::path& file, std::chrono::seconds age) {
-  const std::time_t when = std::time(nullptr) - age.count();
-  timespec times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  ASSERT_TRUE(SetFileTime(file, std::time(nullptr) - age.count()));
 }
 
 // A run with the project's overlays beside the "executable", the real

@@ -1,5 +1,7 @@
 #include "support/sandbox.h"
 
+#include <sys/time.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -51,6 +53,11 @@ std::string ReadFile(const fs::path& file) {
 
 std::string FeedFixture(const std::string& path) {
   return ReadFile(std::filesystem::path(QUORLIX_TEST_SOURCE_DIR) / "feeds" / "fixtures" / path);
+}
+
+bool SetFileTime(const fs::path& file, std::int64_t unixSeconds) {
+  const timeval times[2] = {{static_cast<time_t>(unixSeconds), 0}, {static_cast<time_t>(unixSeconds), 0}};
+  return ::utimes(file.c_str(), times) == 0;
 }
 
 void WriteFile(const fs::path& file, const std::string& bytes) {

@@ -4,6 +4,7 @@
 // stands for the executable's, where Quorlix.ini is written.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -41,5 +42,8 @@ std::string ReadFile(const std::filesystem::path& file);
 // A file of the feeds' fixtures, named below tests/feeds/fixtures/.
 std::string FeedFixture(const std::string& path);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
+// Sets a file's access and modification time to a moment of the system clock
+// (seconds since 1970, UTC); false when the file system refuses.
+bool SetFileTime(const std::filesystem::path& file, std::int64_t unixSeconds);
 
 }  // namespace quorlix::test
