@@ -23,8 +23,11 @@
 namespace quorlix {
 
 // One loaded document, shared by every cursor on it. Nodes a cursor removes
-// are unlinked, not freed: other cursors may still stand on them (a fixed
-// selection keeps its removed nodes), so they live as long as the document.
+// are unlinked at once but freed only when no cursor can reach them: a fixed
+// selection keeps its removed nodes (MoveTo goes back to them), and a cursor
+// may stand on a node that another one removes. The document knows its
+// cursors; each removal asks them whether they may reach a removed node, and
+// the removed nodes are freed once the last cursor that may has gone.
 struct XmlDocument {
   explicit XmlDocument(xmlDocPtr d) : doc(d), xpath(xmlXPathNewContext(d)) {
     if (!xpath) {
@@ -34,18 +37,20 @@ struct XmlDocument {
     xmlXPathContextSetCache(xpath, 1, -1, 0);
   }
   ~XmlDocument() {
-    // Detached nodes first: their names and texts may live in the
+    // Removed nodes first: their names and texts may live in the
     // document's dictionary.
-    for (xmlNodePtr n : detached) xmlFreeNode(n);
+    FreeRemoved();
     xmlXPathFreeContext(xpath);
     xmlFreeDoc(doc);
   }
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
+  // Unlinks a node with its subtree; the caller calls Removed() once its
+  // own cursor stands where it will stay.
   void Detach(xmlNodePtr n) {
     xmlUnlinkNode(n);
-    detached.push_back(n);
+    removed.push_back(n);
     ++stamp;
   }
   void Attach(xmlNodePtr parent, xmlNodePtr child) {
@@ -53,12 +58,49 @@ struct XmlDocument {
     ++stamp;
   }
 
+  // After one or more Detach: counts the cursors that may now reach a
+  // removed node, and frees the removed nodes when there are none.
+  void Removed() {
+    for (TXMLCursor* c : cursors) Check(c);
+    if (holders == 0) FreeRemoved();
+  }
+  void Join(TXMLCursor* c) {
+    cursors.push_back(c);
+    if (!removed.empty()) Check(c);
+  }
+  void Leave(TXMLCursor* c) {
+    // The cursor that goes is most often the one that came last.
+    const auto at = std::find(cursors.rbegin(), cursors.rend(), c);
+    *at = cursors.back();
+    cursors.pop_back();
+    if (c->holdsRemoved_) {
+      c->holdsRemoved_ = false;
+      if (--holders == 0) FreeRemoved();
+    }
+  }
+
   xmlDocPtr doc;
   xmlXPathContextPtr xpath;
-  std::vector<xmlNodePtr> detached;
   // Changes whenever a child list of the document changes, so that the live
   // selections know when their counted length and neighbours are stale.
   std::uint64_t stamp = 1;
+
+ private:
+  void Check(TXMLCursor* c) {
+    if (!c->holdsRemoved_ && c->MayReachRemoved()) {
+      c->holdsRemoved_ = true;
+      ++holders;
+    }
+  }
+  void FreeRemoved() {
+    for (xmlNodePtr n : removed) xmlFreeNode(n);
+    removed.clear();
+    removed.shrink_to_fit();
+  }
+
+  std::vector<xmlNodePtr> removed;   // unlinked subtrees, not yet freed
+  std::vector<TXMLCursor*> cursors;  // every cursor on the document
+  int holders = 0;                   // cursors that may reach a removed node
 };
 
 namespace {
@@ -313,7 +355,10 @@ void ReplaceContent(XmlDocument& d, xmlNodePtr n, const std::string& value) {
     xmlNodeSetContent(only, X(utf8));
     return;
   }
-  while (n->children) d.Detach(n->children);
+  if (n->children) {
+    while (n->children) d.Detach(n->children);
+    d.Removed();
+  }
   if (!utf8.empty()) d.Attach(n, xmlNewDocText(d.doc, X(utf8)));
 }
 
@@ -402,10 +447,44 @@ void ReplaceFile(const std::filesystem::path& target, const std::string& bytes) 
 
 }  // namespace
 
+namespace {
+
+// In the document's tree, not in a removed subtree.
+bool Attached(xmlNodePtr n) {
+  while (n->parent) n = n->parent;
+  return n->type == XML_DOCUMENT_NODE || n->type == XML_HTML_DOCUMENT_NODE;
+}
+
+// A fixed selection longer than this counts as reaching removed nodes
+// without a look at each of its nodes, so that a removal costs the same
+// whatever the selections: such a selection usually is the record list
+// being pruned, which keeps its removed records anyway.
+constexpr std::size_t kNodesLookedAt = 16;
+
+}  // namespace
+
 TXMLCursor::TXMLCursor() = default;
-TXMLCursor::~TXMLCursor() = default;
+
+TXMLCursor::~TXMLCursor() {
+  if (doc_) doc_->Leave(this);
+}
+
+bool TXMLCursor::MayReachRemoved() const {
+  if (node_ && !Attached(node_)) return true;
+  switch (kind_) {
+    case Kind::None:
+      return false;
+    case Kind::Live:
+      return !Attached(parent_);
+    case Kind::Fixed:
+      break;
+  }
+  if (fixed_.size() > kNodesLookedAt) return true;
+  return !std::all_of(fixed_.begin(), fixed_.end(), Attached);
+}
 
 void TXMLCursor::SetDocument(std::shared_ptr<XmlDocument> doc) {
+  if (doc_) doc_->Leave(this);
   doc_ = std::move(doc);
   fixed_.clear();
   parent_ = nullptr;
@@ -415,6 +494,7 @@ void TXMLCursor::SetDocument(std::shared_ptr<XmlDocument> doc) {
     fixed_.push_back(root);
   }
   First();
+  doc_->Join(this);
 }
 
 void TXMLCursor::Load(const std::string& fileName) {
@@ -456,6 +536,7 @@ XMLCursorPtr TXMLCursor::Select(const std::string& xpath) {
     result->doc_ = doc_;
   }
   result->First();
+  if (result->doc_) result->doc_->Join(result.get());
   return result;
 }
 
@@ -578,6 +659,7 @@ XMLCursorPtr TXMLCursor::AppendChild(const std::string& name, const std::string&
   } else {
     xmlInitParser();
     doc_ = std::make_shared<XmlDocument>(xmlNewDoc(X("1.0")));
+    doc_->Join(this);
     parent = reinterpret_cast<xmlNodePtr>(doc_->doc);
   }
   xmlNodePtr element = xmlNewDocNode(doc_->doc, nullptr, X(AnsiToUtf8(name)), nullptr);
@@ -589,13 +671,22 @@ XMLCursorPtr TXMLCursor::AppendChild(const std::string& name, const std::string&
   result->kind_ = Kind::Live;
   result->parent_ = parent;
   result->Last();
+  doc_->Join(result.get());
   return result;
 }
 
 void TXMLCursor::Delete() {
   xmlNodePtr current = Editable();
   if (!current) return;
-  if (current->parent) doc_->Detach(current);
+  // A node already out of the document (a removed one that a fixed
+  // selection keeps) is left alone.
+  const bool linked = current->parent != nullptr;
+  if (linked) doc_->Detach(current);
+  Reposition();
+  if (linked) doc_->Removed();
+}
+
+void TXMLCursor::Reposition() {
   switch (kind_) {
     case Kind::Fixed:
       // The removed node keeps its place, so Next goes on to its follower.

@@ -60,7 +60,8 @@ class IXMLCursor {
   virtual XMLCursorPtr AppendChild(const std::string& name, const std::string& value) = 0;
   // Removes the current node with its subtree from the document. A fixed
   // selection keeps its length and the cursor its position, so Next moves
-  // on to the following node; a live child list closes up behind it.
+  // on to the following node; a live child list closes up behind it. The
+  // removed nodes are freed as soon as no cursor can reach them any more.
   virtual void Delete() = 0;
 
   // The current node's XML, or the whole document's for the root element.
@@ -76,6 +77,8 @@ class TXMLCursor final : public IXMLCursor {
  public:
   TXMLCursor();
   ~TXMLCursor() override;
+  TXMLCursor(const TXMLCursor&) = delete;
+  TXMLCursor& operator=(const TXMLCursor&) = delete;
 
   void Load(const std::string& fileName) override;
   void LoadXML(const std::string& xml) override;
@@ -95,11 +98,17 @@ class TXMLCursor final : public IXMLCursor {
   void Save(const std::string& fileName) override;
 
  private:
+  friend struct XmlDocument;
   enum class Kind { None, Fixed, Live };
 
   void SetDocument(std::shared_ptr<XmlDocument> doc);
+  // Whether this cursor may stand on, or move to, a node removed from the
+  // document (or on a node inside one); erring on the side of yes.
+  bool MayReachRemoved() const;
   // The node at an index of the selection.
   _xmlNode* NodeAt(int index) const;
+  // Where Delete leaves the cursor, by the kind of its selection.
+  void Reposition();
   // Current node for edits: none at the end.
   _xmlNode* Editable() const { return Eof() ? nullptr : node_; }
 
@@ -115,6 +124,8 @@ class TXMLCursor final : public IXMLCursor {
   mutable int liveCount_ = -1;
   // The document's stamp when node_ was taken at position_.
   std::uint64_t nodeStamp_ = 0;
+  // Counted among the cursors that keep the document's removed nodes.
+  bool holdsRemoved_ = false;
 };
 
 // A new, empty cursor.

@@ -4,6 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORLIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORLIX_ASAN 1
+#endif
+#endif
+#ifdef QUORLIX_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 #include "app/error.h"
 #include "platform/win_path.h"
 #include "support/sandbox.h"
@@ -337,6 +350,103 @@ TEST(XmlCursor, SelectionsKeepTheirDocumentAlive) {
   rec->Next();
   EXPECT_EQ(rec->GetValue("idVO"), "2");
   EXPECT_EQ(rec->Select("/document/LiensImagesS/LiensImages")->GetValue("idVO"), "2");
+}
+
+// --- Removed nodes are freed once no cursor can reach them ------------------
+
+// Bytes the process has allocated and not freed.
+std::size_t HeapInUse() {
+#ifdef QUORLIX_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
+
+constexpr std::size_t kBig = 1 << 20;
+
+// Four records; record 2 carries a text of kBig bytes, so that whether its
+// memory is held shows in the heap.
+XMLCursorPtr LoadedWithBigRecord() {
+  std::string xml = "<document><DataVOS>";
+  for (int id = 1; id <= 4; ++id)
+    xml += "<DataVO><idVO>" + std::to_string(id) + "</idVO><texte>" + std::string(id == 2 ? kBig : 10, 'x') +
+           "</texte></DataVO>";
+  return Loaded(xml + "</DataVOS></document>");
+}
+
+// Deletes every record through a fixed selection, which it then lets go.
+void DeleteEveryRecord(IXMLCursor& doc) {
+  auto walker = doc.Select("/document/DataVOS/DataVO");
+  for (; !walker->Eof(); walker->Next()) walker->Delete();
+  // The walker still reaches what it removed.
+  walker->MoveTo(1);
+  EXPECT_EQ(walker->GetValue("idVO"), "2");
+}
+
+TEST(XmlCursorRemoved, FreedWhenTheLastCursorThatReachesThemGoes) {
+  auto doc = LoadedWithBigRecord();
+  const std::size_t loaded = HeapInUse();
+  DeleteEveryRecord(*doc);
+  EXPECT_LT(HeapInUse() + kBig / 2, loaded) << "the document still holds the removed records";
+  EXPECT_EQ(doc->Select("/document/DataVOS/DataVO")->Count(), 0);
+  EXPECT_EQ(doc->XMLText(), "<document><DataVOS/></document>\n");
+}
+
+// Cursors that stand in a removed record, each made its own way: they keep
+// reading it after the walker has gone, and its memory goes with them.
+TEST(XmlCursorRemoved, CursorsStandingInARemovedRecordKeepIt) {
+  const std::vector<std::pair<const char*, std::function<XMLCursorPtr(IXMLCursor& doc)>>> keepers = {
+      {"fixed selection of the record",
+       [](IXMLCursor& doc) { return doc.Select("/document/DataVOS/DataVO[2]"); }},
+      {"fixed selection of a field", [](IXMLCursor& doc) { return doc.Select("//DataVO[2]/texte/.."); }},
+      {"live child list", [](IXMLCursor& doc) { return doc.Select("/document/DataVOS/DataVO[2]")->Select("*"); }},
+      {"live list of an appended child",
+       [](IXMLCursor& doc) { return doc.Select("/document/DataVOS/DataVO[2]")->AppendChild("extra", "e"); }},
+  };
+  for (const auto& [name, make] : keepers) {
+    SCOPED_TRACE(name);
+    auto doc = LoadedWithBigRecord();
+    auto keeper = make(*doc);
+    const std::size_t loaded = HeapInUse();
+    DeleteEveryRecord(*doc);
+    EXPECT_GT(HeapInUse() + kBig / 2, loaded) << "freed under a cursor";
+    keeper->First();
+    EXPECT_EQ(keeper->Select("/document/DataVOS/DataVO")->Count(), 0);
+    EXPECT_EQ(keeper->GetValue("../idVO") + keeper->GetValue("idVO"), "2");
+    keeper.reset();
+    EXPECT_LT(HeapInUse() + kBig / 2, loaded) << "kept after the last cursor went";
+  }
+}
+
+TEST(XmlCursorRemoved, ARemovedRecordReachedAfterItsRemovalIsKept) {
+  auto doc = LoadedWithBigRecord();
+  auto walker = doc->Select("/document/DataVOS/DataVO[2]");
+  walker->Delete();
+  // Selected from the removed record once it was out of the document.
+  auto field = walker->Select("texte");
+  const std::size_t removed = HeapInUse();
+  walker.reset();
+  EXPECT_EQ(field->GetValue(".").size(), kBig);
+  EXPECT_GT(HeapInUse() + kBig / 2, removed);
+  field.reset();
+  EXPECT_LT(HeapInUse() + kBig / 2, removed);
+}
+
+TEST(XmlCursorRemoved, ALiveListFreesWhatItRemovesAtOnce) {
+  auto doc = LoadedWithBigRecord();
+  auto fields = doc->Select("/document/DataVOS/DataVO[2]")->Select("*");
+  fields->Next();
+  const std::size_t loaded = HeapInUse();
+  fields->Delete();  // the big text
+  EXPECT_LT(HeapInUse() + kBig / 2, loaded);
+  EXPECT_EQ(fields->Count(), 1);
+  EXPECT_EQ(fields->GetValue("."), "2");
+  // A value rewritten while another cursor stands on its old text node.
+  auto text = doc->Select("//DataVO[3]/texte/text()");
+  doc->Select("/document/DataVOS/DataVO[3]")->SetValue("texte", "");
+  EXPECT_EQ(text->GetValue("."), std::string(10, 'x'));
 }
 
 }  // namespace
