@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -362,25 +365,100 @@ void ReplaceContent(XmlDocument& d, xmlNodePtr n, const std::string& value) {
   if (!utf8.empty()) d.Attach(n, xmlNewDocText(d.doc, X(utf8)));
 }
 
-int AppendToString(void* context, const char* buffer, int len) {
-  static_cast<std::string*>(context)->append(buffer, std::size_t(len));
-  return len;
-}
+// Where a serialisation goes, piece by piece. A piece that cannot be taken
+// stops the library, and its cause is raised once the library has stopped.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void Write(std::string_view piece) = 0;
+
+  static int Callback(void* context, const char* buffer, int len) {
+    auto* sink = static_cast<Sink*>(context);
+    try {
+      sink->Write(std::string_view(buffer, std::size_t(len)));
+      return len;
+    } catch (const Error& e) {
+      sink->failure_ = e.what();
+      return -1;
+    }
+  }
+  const std::optional<std::string>& Failure() const { return failure_; }
+
+ private:
+  std::optional<std::string> failure_;
+};
 
 // Serialises a node, or the whole document (with the library's own
 // declaration only when asked), without indentation.
-std::string Serialise(xmlDocPtr doc, xmlNodePtr node, const char* encoding, bool declaration = false) {
-  std::string bytes;
+void Serialise(Sink& sink, xmlDocPtr doc, xmlNodePtr node, const char* encoding, bool declaration = false) {
   ErrorCapture errors;
-  xmlSaveCtxtPtr save = xmlSaveToIO(&AppendToString, nullptr, &bytes, encoding,
+  xmlSaveCtxtPtr save = xmlSaveToIO(&Sink::Callback, nullptr, &sink, encoding,
                                     (declaration ? 0 : XML_SAVE_NO_DECL) | XML_SAVE_AS_XML);
   if (!save) throw Error(std::string("Unsupported encoding \"") + encoding + "\"");
   const long written = node ? xmlSaveTree(save, node) : xmlSaveDoc(save, doc);
   const int closed = xmlSaveClose(save);
+  if (sink.Failure()) throw Error(*sink.Failure());
   if (written < 0 || closed < 0 || errors.failed)
     throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\"" +
                 (errors.failed ? ": " + Utf8ToAnsi(errors.message) : std::string()));
-  return bytes;
+}
+
+// Counts the bytes, so that the text can be made in a buffer of its size.
+class CountingSink final : public Sink {
+ public:
+  void Write(std::string_view piece) override { size += piece.size(); }
+  std::size_t size = 0;
+};
+
+// UTF-8 pieces into one Windows-1252 text, as Utf8ToAnsi converts the whole:
+// a character cut between two pieces waits for the rest of its bytes.
+class AnsiSink final : public Sink {
+ public:
+  explicit AnsiSink(std::string& out) : out_(out) {}
+  void Write(std::string_view piece) override {
+    pending_.append(piece);
+    const std::size_t whole = WholeCharacters(pending_);
+    out_.append(Utf8ToAnsi(std::string_view(pending_).substr(0, whole)));
+    pending_.erase(0, whole);
+  }
+  void Finish() {
+    out_.append(Utf8ToAnsi(pending_));
+    pending_.clear();
+  }
+
+ private:
+  // The length up to the start of a last character whose bytes are not all
+  // there yet (a lead byte never continues a character, so the conversion
+  // starts afresh on it whatever comes before).
+  static std::size_t WholeCharacters(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    for (std::size_t i = n; i > 0 && n - i < 3; --i) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i - 1]);
+      if (b < 0x80) break;
+      if (b >= 0xC2 && b <= 0xF4) {
+        const std::size_t extra = b <= 0xDF ? 1 : b <= 0xEF ? 2 : 3;
+        return i - 1 + extra >= n ? i - 1 : n;
+      }
+    }
+    return n;
+  }
+
+  std::string& out_;
+  std::string pending_;
+};
+
+// A node's or the document's XML as Windows-1252, made in a text of its
+// own size: the whole UTF-8 text is never held beside it.
+std::string SerialiseAnsi(xmlDocPtr doc, xmlNodePtr node, std::string_view lead) {
+  CountingSink count;
+  Serialise(count, doc, node, "UTF-8");
+  std::string text;
+  text.reserve(lead.size() + count.size);
+  text.append(lead);
+  AnsiSink sink(text);
+  Serialise(sink, doc, node, "UTF-8");
+  sink.Finish();
+  return text;
 }
 
 // The declaration of a document saved without an encoding.
@@ -420,30 +498,44 @@ void ReadWholeFile(const std::filesystem::path& native, const std::string& fileN
 
 // Writes a file through a temporary one in the same folder, renamed over the
 // target only when complete, so a failed save never leaves a cut file.
-void ReplaceFile(const std::filesystem::path& target, const std::string& bytes) {
-  static unsigned counter = 0;
-  const std::filesystem::path temp =
-      target.string() + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw Error(std::strerror(errno));
-  std::size_t done = 0;
-  int err = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
+class FileSink final : public Sink {
+ public:
+  explicit FileSink(const std::filesystem::path& target) : target_(target) {
+    static unsigned counter = 0;
+    temp_ = target.string() + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw Error(std::strerror(errno));
+  }
+  ~FileSink() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void Write(std::string_view piece) override {
+    while (!piece.empty()) {
+      const ssize_t n = ::write(fd_, piece.data(), piece.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw Error(std::strerror(errno));
+      }
+      piece.remove_prefix(std::size_t(n));
     }
-    done += std::size_t(n);
   }
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    throw Error(std::strerror(err));
+  // Closes the file and puts it in place.
+  void Commit() {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) throw Error(std::strerror(errno));
+    committed_ = true;
   }
-}
+
+ private:
+  std::filesystem::path target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
 
 }  // namespace
 
@@ -716,9 +808,8 @@ void TXMLCursor::Reposition() {
 std::string TXMLCursor::XMLText() {
   if (!node_) return {};
   xmlDocPtr doc = doc_->doc;
-  if (node_->parent && node_->parent->parent) return Utf8ToAnsi(Serialise(doc, node_, "UTF-8"));
-  std::string text = HasDeclaration(doc) ? "<?xml version=\"1.0\"?>\n" : "";
-  return Utf8ToAnsi(text + Serialise(doc, nullptr, "UTF-8"));
+  if (node_->parent && node_->parent->parent) return SerialiseAnsi(doc, node_, "");
+  return SerialiseAnsi(doc, nullptr, HasDeclaration(doc) ? "<?xml version=\"1.0\"?>\n" : "");
 }
 
 void TXMLCursor::Save(const std::string& fileName) {
@@ -730,11 +821,20 @@ void TXMLCursor::Save(const std::string& fileName) {
     xmlDocPtr doc = doc_->doc;
     // With an encoding, the library writes the declaration in it; without
     // one, the declaration names none and the text is UTF-8.
-    const std::string bytes =
-        doc->encoding ? Serialise(doc, nullptr, C(doc->encoding), true)
-                      : (HasDeclaration(doc) ? Declaration(doc) : std::string()) +
-                            Serialise(doc, nullptr, "UTF-8");
-    ReplaceFile(NativePath(fileName), bytes);
+    // The encoding is known good before the file is touched.
+    if (doc->encoding) {
+      xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(C(doc->encoding));
+      if (!handler) throw Error(std::string("Unsupported encoding \"") + C(doc->encoding) + "\"");
+      xmlCharEncCloseFunc(handler);
+    }
+    FileSink file(NativePath(fileName));
+    if (doc->encoding) {
+      Serialise(file, doc, nullptr, C(doc->encoding), true);
+    } else {
+      if (HasDeclaration(doc)) file.Write(Declaration(doc));
+      Serialise(file, doc, nullptr, "UTF-8");
+    }
+    file.Commit();
   } catch (const Error& e) {
     throw Error("TXMLCursor.Save FileName: \"" + fileName + "\"\r\n" + e.what());
   }

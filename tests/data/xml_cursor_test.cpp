@@ -273,6 +273,25 @@ TEST(XmlCursor, TextsCrossAsWindows1252) {
   EXPECT_EQ(c->Select("b[.='Coupé 5€']")->Count(), 1);
 }
 
+TEST(XmlCursor, LongTextsCrossAsWindows1252WhereverTheyAreCut) {
+  // The library hands its output over in pieces of a few kilobytes: every
+  // byte of a two-, three- and four-byte character meets a cut somewhere.
+  Sandbox box;
+  std::string utf8, ansi;
+  for (int i = 0; i < 3000; ++i) {
+    utf8 += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xC5\xB5";  // a é € emoji ŵ
+    ansi += "a\xE9\x80??";
+  }
+  for (const std::string lead : {"", "b", "bb", "bbb"}) {
+    SCOPED_TRACE(lead.size());
+    Sandbox::WriteWin("C:\\in\\long.xml", "<?xml version=\"1.0\"?><r><t>" + lead + utf8 + "</t></r>");
+    auto c = NewXMLCursor();
+    c->Load("C:\\in\\long.xml");
+    EXPECT_EQ(c->XMLText(), "<?xml version=\"1.0\"?>\n<r><t>" + lead + ansi + "</t></r>\n");
+    EXPECT_EQ(c->Select("t")->XMLText(), "<t>" + lead + ansi + "</t>");
+  }
+}
+
 TEST(XmlCursor, LoadXmlReadsWindows1252AndSaveWritesTheDeclaredEncoding) {
   Sandbox box;
   auto c = NewXMLCursor();
