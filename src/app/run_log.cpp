@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "app/error.h"
 #include "platform/date_time.h"
@@ -12,10 +14,13 @@
 namespace quorlix {
 namespace {
 
-void WriteFile(const std::string& path, const char* mode, const std::string& bytes) {
+// Writes the pieces one after the other, so that a long line is never
+// joined into one more copy of itself.
+void WriteFile(const std::string& path, const char* mode, std::initializer_list<std::string_view> pieces) {
   std::FILE* f = std::fopen(NativePath(path).c_str(), mode);
   bool ok = f != nullptr;
-  if (ok && !bytes.empty()) ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  for (const std::string_view piece : pieces)
+    if (ok && !piece.empty()) ok = std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
   const int err = errno;
   if (f && std::fclose(f) != 0) ok = false;
   if (!ok) throw Error("Cannot write the file \"" + path + "\": " + std::strerror(err ? err : errno));
@@ -27,18 +32,22 @@ std::string LogFilePath(const Run& run) {
   return WinDir() + "\\TEMP\\Felgrave" + run.state.FeedName + ".log";
 }
 
-void WriteLog(Run& run, const std::string& message) {
+void WriteLog(Run& run, std::string_view message, std::string_view more) {
   const std::string path = LogFilePath(run);
-  if (message.empty()) {
-    WriteFile(path, "wb", "");
+  if (message.empty() && more.empty()) {
+    WriteFile(path, "wb", {});
     run.view.AddMemoLine("-> ");
     return;
   }
-  const std::string line = FormatDateTime("ddddd tt", Now()) + " - " + message;
-  WriteFile(path, "ab", line + "\r\n");
-  run.view.AddMemoLine("-> " + line);
+  // The memo line is made once; the file takes it without its "-> ".
+  const std::string stamp = FormatDateTime("ddddd tt", Now()) + " - ";
+  std::string memo;
+  memo.reserve(3 + stamp.size() + message.size() + more.size());
+  memo.append("-> ").append(stamp).append(message).append(more);
+  WriteFile(path, "ab", {std::string_view(memo).substr(3), "\r\n"});
+  run.view.AddMemoLine(memo);
 }
 
-void AppendLine(const std::string& path, const std::string& line) { WriteFile(path, "ab", line + "\r\n"); }
+void AppendLine(const std::string& path, const std::string& line) { WriteFile(path, "ab", {line, "\r\n"}); }
 
 }  // namespace quorlix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/run.h"
 
@@ -12,7 +13,9 @@ std::string LogFilePath(const Run& run);
 // A non-empty message appends "dd/mm/yyyy hh:nn:ss - message" + CR LF to the
 // log file and "-> " + that line to the memo; an empty one empties the file
 // and adds "-> " to the memo. A log file that cannot be written raises.
-void WriteLog(Run& run, const std::string& message);
+// `more` follows the message on the same line: a whole document's text is
+// logged after its lead-in without first being joined to it.
+void WriteLog(Run& run, std::string_view message, std::string_view more = {});
 // Appends the line and CR LF to a file, creating it when missing; raises
 // when the file cannot be written.
 void AppendLine(const std::string& path, const std::string& line);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <string_view>
 
 #include "app/run.h"
 #include "app/run_export.h"
@@ -16,7 +17,12 @@ ConsoleView::ConsoleView() : statusOnTerminal_(::isatty(STDERR_FILENO) == 1) {}
 
 void ConsoleView::AddMemoLine(const std::string& line) {
   ClearStatusLine();
-  std::fputs((AnsiToUtf8(line) + "\n").c_str(), stdout);
+  // A line may hold a whole document: it goes out in pieces, and as a C
+  // text, up to a NUL.
+  constexpr std::size_t kPiece = 1 << 16;
+  const std::string_view text(line.c_str());
+  for (std::size_t at = 0; at < text.size(); at += kPiece) std::fputs(AnsiToUtf8(text.substr(at, kPiece)).c_str(), stdout);
+  std::fputc('\n', stdout);
   std::fflush(stdout);
   DrawStatusLine();
 }
