@@ -292,10 +292,17 @@ void ExportInfoPress(Run& run, const std::string& displayName) {
   Reload(document, text);
   document->Save(outputFile);
 
+  // The rewrite has the text alone: the document it was read from goes
+  // first.
+  document.reset();
   text = DeliveryRewrites(rad1).Apply(std::move(text));
-  WriteLog(run, "Result : " + (rad1 ? MaskElements(text, "password") : text));
+  if (rad1)
+    WriteLog(run, "Result : ", MaskElements(text, "password"));
+  else
+    WriteLog(run, "Result : ", text);
   WriteLog(run, "Après Remplacements");
   Reload(document, text);
+  std::string().swap(text);
   WriteLog(run, "Avant Enregistrement");
   document->Save(outputFile);
 

@@ -108,7 +108,7 @@ void ExportParuVendu(Run& run, const std::string& workingName) {
   vehicles.reset();
   document.reset();
   text = RewriteForPortal(std::move(text));
-  WriteLog(run, "Result : " + text);
+  WriteLog(run, "Result : ", text);
   WriteLog(run, "Après Replacements");
   document = NewXMLCursor();
   document->LoadXML(text);

@@ -400,11 +400,16 @@ void ExportSitAutoPro(Run& run) {
   PruneDocument(run, *document);
 
   {
+    // Each document goes before the next is parsed or the text rewritten,
+    // so that a large export is never held twice.
     std::string text = document->XMLText();
+    document = NewXMLCursor();
     document->LoadXML(text);
     document->Save(fullFile);
+    document.reset();
     text = PostProcessFullFile(std::move(text), maxSlots);
     SaveTextFile(fullFile, text);
+    document = NewXMLCursor();
     document->LoadXML(text);
   }
   document->Save(fullFile);

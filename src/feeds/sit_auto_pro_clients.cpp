@@ -156,7 +156,11 @@ void ExportClientFiles(Run& run, XMLCursorPtr document, const std::string& fullF
     if (account.excluded != 0) summary += Counted(account.excluded, " exclu") + " - ";
     if (account.discounted != 0) summary += Counted(account.discounted, " remisé") + " - ";
 
-    copy->LoadXML(PortalText(copy->XMLText(), code));
+    // The account's document goes before its portal text is parsed.
+    std::string text = PortalText(copy->XMLText(), code);
+    copy = NewXMLCursor();
+    copy->LoadXML(text);
+    std::string().swap(text);
     copy->Save(workDir + fileResult);
     copy->Save(workDir + state.FeedName + "-" + key + "-" + FormatDateTime("yyyymmdd", Now()) + ".xml");
 

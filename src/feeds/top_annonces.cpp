@@ -262,14 +262,19 @@ void ExportTopAnnonces(Run& run) {
   Reload(document, text);
   document->Save(fullFile);
 
+  // Each rewrite has the text alone: the document it was read from goes
+  // first.
+  document.reset();
   text = PhotoRewrites().Apply(std::move(text));
   Reload(document, text);
   document->Save(fullFile);
 
+  document.reset();
   text = PortalRewrites().Apply(std::move(text));
-  WriteLog(run, "Result : " + text);
+  WriteLog(run, "Result : ", text);
   WriteLog(run, "Après Remplacements");
   Reload(document, text);
+  std::string().swap(text);
   WriteLog(run, "Avant Enregistrement");
   document->Save(portalFile);
   document->Save(fullFile);
