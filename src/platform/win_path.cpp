@@ -1,8 +1,16 @@
 #include "platform/win_path.h"
 
+#include <linux/magic.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/cp1252.h"
 #include "platform/env.h"
@@ -17,16 +25,140 @@ bool Exists(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name equals `name` without regard to letter case.
-fs::path FindCaseless(const fs::path& dir, const std::string& name) {
+std::string CaselessKey(const std::string& nativeName) { return AnsiUpperCase(Utf8ToAnsi(nativeName)); }
+
+// The entry of `dir` whose name equals `name` without regard to letter case,
+// by reading the whole folder.
+fs::path ScanCaseless(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end;
-  const std::string wanted = AnsiUpperCase(Utf8ToAnsi(name));
+  const std::string wanted = CaselessKey(name);
   for (; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (AnsiUpperCase(Utf8ToAnsi(entry)) == wanted) return dir / entry;
+    if (CaselessKey(entry) == wanted) return dir / entry;
   }
   return {};
+}
+
+// Folders whose names are known without reading them again. A feed that
+// writes thousands of new files into one folder looks each new name up
+// without regard to case; reading the folder each time would cost the square
+// of the number of files. So a folder is read once and its names are then
+// kept current through inotify, which queues every entry created, removed or
+// renamed in it (by this process or any other) before the call that made the
+// change returns: the queue is read before every answer. Only local file
+// systems are trusted this way (a network share does not report what other
+// machines change); elsewhere, or without inotify, the folder is read at
+// each look-up.
+class FolderNames {
+ public:
+  fs::path Find(const fs::path& dir, const std::string& name) {
+    const fs::path folder = dir.empty() ? fs::path(".") : dir;
+    std::lock_guard lock(mutex_);
+    if (fd_ == -1) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return ScanCaseless(dir, name);
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(), kEvents);
+    if (wd < 0) return ScanCaseless(dir, name);
+    Drain();
+    auto it = folders_.find(wd);
+    if (it == folders_.end()) {
+      if (folders_.size() >= kMostFolders || !OnLocalDisk(folder)) {
+        ::inotify_rm_watch(fd_, wd);
+        Drain();
+        return ScanCaseless(dir, name);
+      }
+      // Watched first, read second: whatever changes while it is read is
+      // in the queue, applied below.
+      it = folders_.emplace(wd, Read(folder)).first;
+      Drain();
+      it = folders_.find(wd);
+      if (it == folders_.end()) return ScanCaseless(dir, name);
+    }
+    const auto match = it->second.find(CaselessKey(name));
+    return match == it->second.end() ? fs::path() : dir / match->second;
+  }
+
+ private:
+  using Names = std::unordered_multimap<std::string, std::string>;  // caseless key -> name on disk
+  static constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+  static constexpr std::size_t kMostFolders = 4096;
+
+  static bool OnLocalDisk(const fs::path& folder) {
+    struct statfs st;
+    if (::statfs(folder.c_str(), &st) != 0) return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+      case EXT4_SUPER_MAGIC: case TMPFS_MAGIC: case XFS_SUPER_MAGIC: case BTRFS_SUPER_MAGIC:
+      case F2FS_SUPER_MAGIC: case OVERLAYFS_SUPER_MAGIC:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  static Names Read(const fs::path& folder) {
+    Names names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      Add(names, it->path().filename().string());
+    return names;
+  }
+
+  static void Add(Names& names, const std::string& name) {
+    const std::string key = CaselessKey(name);
+    auto [first, last] = names.equal_range(key);
+    for (; first != last; ++first)
+      if (first->second == name) return;
+    names.emplace(key, name);
+  }
+
+  static void Remove(Names& names, const std::string& name) {
+    auto [first, last] = names.equal_range(CaselessKey(name));
+    for (; first != last; ++first)
+      if (first->second == name) {
+        names.erase(first);
+        return;
+      }
+  }
+
+  // Applies the queued changes to the folders they concern.
+  void Drain() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    while (true) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        return;  // EAGAIN: nothing more queued
+      }
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->mask & IN_Q_OVERFLOW) {
+          folders_.clear();  // changes were lost: every folder is read again
+          continue;
+        }
+        const auto it = folders_.find(event->wd);
+        if (it == folders_.end()) continue;
+        if (event->mask & IN_IGNORED) {  // the folder is gone
+          folders_.erase(it);
+          continue;
+        }
+        if (event->len == 0) continue;
+        const std::string name(event->name);
+        if (event->mask & (IN_CREATE | IN_MOVED_TO)) Add(it->second, name);
+        if (event->mask & (IN_DELETE | IN_MOVED_FROM)) Remove(it->second, name);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  int fd_ = -1;
+  std::unordered_map<int, Names> folders_;  // by watch descriptor: one per folder, whatever its path
+};
+
+// The entry of `dir` whose name equals `name` without regard to letter case.
+fs::path FindCaseless(const fs::path& dir, const std::string& name) {
+  static FolderNames* folders = new FolderNames;  // lives to the process's end
+  return folders->Find(dir, name);
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/env.h"
 #include "platform/win_path.h"
@@ -37,6 +39,39 @@ TEST(NativePath, ReusesExistingFoldersWhateverTheirLetterCase) {
   // A missing component keeps the case given, and so does everything below it.
   ASSERT_TRUE(ForceDirectories("C:\\windows\\temp\\Photos\\AbC"));
   EXPECT_TRUE(fs::is_directory(box.Prefix() / "drive_c/WINDOWS/TEMP/Photos/AbC"));
+}
+
+// Folder names are remembered between look-ups; whatever changes on disk in
+// between, by the program or behind its back, must show in the next answer.
+TEST(NativePath, FollowsFolderChangesBetweenLookUps) {
+  test::Sandbox box;
+  ASSERT_TRUE(ForceDirectories("C:\\Out"));
+  const fs::path out = box.Prefix() / "drive_c/Out";
+  const auto resolve = [] { return NativePath("c:\\out\\report.txt").filename().string(); };
+  EXPECT_EQ(resolve(), "report.txt");  // nothing there yet: as written
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"created", [&] { std::ofstream(out / "Report.TXT"); }, "Report.TXT"},
+      {"renamed", [&] { fs::rename(out / "Report.TXT", out / "REPORT.txt"); }, "REPORT.txt"},
+      {"renamed away", [&] { fs::rename(out / "REPORT.txt", out / "other.txt"); }, "report.txt"},
+      {"moved in from elsewhere", [&] { std::ofstream(box.Prefix() / "REPORT.TXT"); fs::rename(box.Prefix() / "REPORT.TXT", out / "REPORT.TXT"); }, "REPORT.TXT"},
+      {"removed", [&] { fs::remove(out / "REPORT.TXT"); }, "report.txt"},
+      {"folder replaced", [&] { fs::remove_all(out); fs::create_directories(out); std::ofstream(out / "rePort.txt"); }, "rePort.txt"},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(resolve(), step.expected) << step.what;
+  }
+  // Many new names in one folder, each looked up before it is written.
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "C:\\Out\\Copy" + std::to_string(i) + ".jpg";
+    std::ofstream(NativePath(name));
+    ASSERT_TRUE(fs::exists(out / ("Copy" + std::to_string(i) + ".jpg")));
+    ASSERT_EQ(NativePath("c:\\OUT\\COPY" + std::to_string(i) + ".JPG"), out / ("Copy" + std::to_string(i) + ".jpg"));
+  }
 }
 
 TEST(NativePath, DefaultTempFolderExistsAtStart) {
