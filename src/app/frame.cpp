@@ -1,5 +1,12 @@
 #include "app/frame.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/error.h"
 #include "app/run_log.h"
 #include "data/xpath_value.h"
 #include "platform/cp1252.h"
@@ -13,6 +20,43 @@ std::string QuorlixTempDir() { return WinDir() + "\\TEMP\\Quorlix"; }
 void PrepareWorkDir() {
   const std::string dir = QuorlixTempDir();
   if (!DirectoryExists(dir)) CreateDir(dir);
+}
+
+// The folder is emptied at every run (and shipped whole by AutoScout24 /
+// VPN), so it must be a folder of its own below the Windows folder: an empty
+// value would empty the Windows folder itself, a ".." could reach the whole
+// drive, a value without a leading separator lands beside the Windows
+// folder, and Windows drops the trailing dots and blanks of a name, so "..."
+// or " " name no folder at all. Nor may it be the TEMP folder (the run logs)
+// or the Quorlix work folder (the archives and the other feeds' work files),
+// or a symbolic link, whose target would be emptied.
+std::string FeedWorkFolder(const Run& run, const std::string& defaultValue) {
+  const std::string& section = run.state.FeedName;
+  const std::string value = run.settings.Read(section, "PathTemp", defaultValue);
+  const auto refuse = [&](const std::string& why) {
+    throw Error("[" + section + "] \"PathTemp\" = \"" + value + "\": " + why);
+  };
+  if (value.empty() || (value[0] != '\\' && value[0] != '/'))
+    refuse("the work folder must be a folder below the Windows folder, starting with \"\\\"");
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t end = std::min(value.find_first_of("\\/", start), value.size());
+    const std::string_view part = std::string_view(value).substr(start, end - start);
+    if (!part.empty() && part.find_first_not_of(". ") == std::string_view::npos)
+      refuse("a work folder path may not hold \"..\", \".\" or a name of dots and blanks");
+    if (part.find(':') != std::string_view::npos) refuse("a work folder path may not hold \":\"");
+    if (!part.empty()) parts.push_back(part);
+    start = end + 1;
+  }
+  if (parts.empty()) refuse("the work folder must be a folder below the Windows folder, not the Windows folder itself");
+  if (SameText(parts[0], "TEMP") && (parts.size() == 1 || (parts.size() == 2 && SameText(parts[1], "Quorlix"))))
+    refuse("the work folder must be a folder of its own, not one that holds the run logs or the archives");
+
+  const std::string dir = WinDir() + value;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(NativePath(dir), ec))
+    refuse("the work folder is a symbolic link; it is emptied at every run, so it must be a real folder");
+  return dir;
 }
 
 const ConnectionFields& ImageServerDefaults() {

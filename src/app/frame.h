@@ -22,6 +22,11 @@ std::string QuorlixTempDir();
 // reported: the writes into it fail later, loudly.
 void PrepareWorkDir();
 
+// %WINDIR% + the feed section's "PathTemp" (default `defaultValue`), the own
+// work folder of a feed that empties it at every run. Raises unless it is a
+// real folder of its own below the Windows folder.
+std::string FeedWorkFolder(const Run& run, const std::string& defaultValue);
+
 // Built-in [Sardane] defaults: the group's image server, which most feeds
 // use, and the operator's own server, which NeoWebCar and AxeCibles use
 // (also as their portal defaults). "PathFTP" is "www/sardane" for both.

@@ -37,48 +37,6 @@ const char* const kAccountDefault = "4401735926";
 
 bool IsAutoScout24(const Run& run) { return run.state.FeedName == "AUTOSCOUT24"; }
 
-// --- Work folder ------------------------------------------------------------
-
-// %WINDIR% + "PathTemp". The folder is emptied at every run and shipped
-// whole to the portal, so it must be a folder of its own below the Windows
-// folder: an empty value would empty the Windows folder itself, a ".." could
-// reach the whole drive, a value without a leading separator lands beside
-// the Windows folder, and Windows drops the trailing dots and blanks of a
-// name, so "..." or " " name no folder at all. Nor may it be the TEMP folder
-// (the run logs) or the Quorlix work folder (the archives), or a symbolic
-// link, whose target would be emptied.
-std::string WorkDirFromSettings(const Run& run) {
-  const std::string& section = run.state.FeedName;
-  const std::string value =
-      run.settings.Read(section, "PathTemp", IsAutoScout24(run) ? "\\Temp\\AS24" : "\\Temp\\VPN");
-  const auto refuse = [&](const std::string& why) {
-    throw Error("[" + section + "] \"PathTemp\" = \"" + value + "\": " + why);
-  };
-  if (value.empty() || (value[0] != '\\' && value[0] != '/'))
-    refuse("the work folder must be a folder below the Windows folder, starting with \"\\\"");
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    const std::size_t end = std::min(value.find_first_of("\\/", start), value.size());
-    const std::string part = value.substr(start, end - start);
-    if (!part.empty() && part.find_first_not_of(". ") == std::string::npos)
-      refuse("a work folder path may not hold \"..\", \".\" or a name of dots and blanks");
-    if (part.find(':') != std::string::npos) refuse("a work folder path may not hold \":\"");
-    if (!part.empty()) parts.push_back(part);
-    start = end + 1;
-  }
-  if (parts.empty()) refuse("the work folder must be a folder below the Windows folder, not the Windows folder itself");
-  if (SameText(parts[0], "TEMP") &&
-      (parts.size() == 1 || (parts.size() == 2 && SameText(parts[1], "Quorlix"))))
-    refuse("the work folder must be a folder of its own, not one that holds the run logs or the archives");
-
-  const std::string dir = WinDir() + value;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(NativePath(dir), ec))
-    refuse("the work folder is a symbolic link; it is emptied at every run, so it must be a real folder");
-  return dir;
-}
-
 // --- Values -----------------------------------------------------------------
 
 // "" for an empty code list, "1" when it holds ";" + code + ";", else "0".
@@ -248,7 +206,7 @@ void ExportAutoScout24(Run& run) {
 
   ReadImageServerFields(run);
   ReadPortalFields(run, kPortalDefaults);
-  state.WorkDir = WorkDirFromSettings(run);
+  state.WorkDir = FeedWorkFolder(run, IsAutoScout24(run) ? "\\Temp\\AS24" : "\\Temp\\VPN");
   CreateDir(WinDir() + "\\TEMP\\AS24");
   CreateDir(WinDir() + "\\TEMP\\VPN");
   // The dated copy, the archive and the tag work files go to the Quorlix

@@ -37,42 +37,6 @@ constexpr int kPhotoFields = 8;
 // The portal's drop box when the settings name none (deployment data).
 const ConnectionFields kPortalDefaults{"ftp.largus.fr", "brindleoccasions", "Lg7Brn2026", ""};
 
-// %WINDIR% + "PathTemp". The folder is emptied at every run, so it has to be
-// a folder of its own below the Windows folder: an empty value would empty
-// the Windows folder itself, a ".." could reach the whole drive, a value
-// without a leading separator lands beside the Windows folder, and the TEMP
-// folder and its Quorlix folder hold the run logs and the other feeds' work
-// files. Windows drops the trailing dots and blanks of a name, so "..." or
-// " " name no folder at all. A work folder that is a symbolic link would
-// have its target emptied.
-std::string WorkFolder(Run& run) {
-  const std::string value = run.settings.Read(kSection, "PathTemp", "\\Temp\\Argus");
-  const auto refuse = [&](const std::string& why) {
-    throw Error("[" + std::string(kSection) + "] \"PathTemp\" = \"" + value + "\": " + why);
-  };
-  if (value.empty() || (value[0] != '\\' && value[0] != '/'))
-    refuse("the work folder must be a folder below the Windows folder, starting with \"\\\"");
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0; start <= value.size();) {
-    const std::size_t end = std::min(value.find_first_of("\\/", start), value.size());
-    const std::string_view part = std::string_view(value).substr(start, end - start);
-    if (!part.empty() && part.find_first_not_of(". ") == std::string_view::npos)
-      refuse("a work folder path may not hold \"..\", \".\" or a name of dots and blanks");
-    if (part.find(':') != std::string_view::npos) refuse("a work folder path may not hold \":\"");
-    if (!part.empty()) parts.push_back(part);
-    start = end + 1;
-  }
-  const bool shared = parts.empty() || (SameText(parts[0], "TEMP") &&
-                                        (parts.size() == 1 || (parts.size() == 2 && SameText(parts[1], "Quorlix"))));
-  if (shared) refuse("the work folder must be a folder of its own, not the Windows, TEMP or Quorlix folder");
-
-  const std::string dir = WinDir() + value;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(NativePath(dir), ec))
-    refuse("the work folder is a symbolic link; it is emptied at every run, so it must be a real folder");
-  return dir;
-}
-
 // The account's file name: an "id-Client" is data, so the characters that
 // would reach another folder ("/", "\", ":" and "..") become "_".
 std::string AccountFileName(std::string_view account) {
@@ -126,7 +90,7 @@ void ExportLArgus(Run& run) {
   PrepareWorkDir();
   ReadImageServerFields(run);
   ReadPortalFields(run, kPortalDefaults);
-  s.WorkDir = WorkFolder(run);
+  s.WorkDir = FeedWorkFolder(run, "\\Temp\\Argus");
   ForceDirectories(s.WorkDir);
   DeleteTree(s.WorkDir);
 
