@@ -17,7 +17,7 @@ from common import (
     codes, date, document, vehicle, write_equipment_labels, write_photo_links, write_sites,
     write_vehicles)
 
-FEED = "ANNONCESJAUNES"
+FEEDS = ("ANNONCESJAUNES",)
 SETTINGS = ["idClient=408215"]
 
 SITES = [("Vannes", "VAN", "02 97 40 12 12"), ("Lorient", "LOR", "02 97 83 30 30"),

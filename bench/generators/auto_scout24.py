@@ -13,7 +13,7 @@ import random
 from common import (
     NO_ALIASES, PHOTO_DIRS, codes, document, pool_store_files, vehicle, write_photo_links, write_vehicles)
 
-FEED = "AUTOSCOUT24"
+FEEDS = ("AUTOSCOUT24", "VPN")
 
 SITES = [("Vannes", "Auray"), ("Lorient", "Lorient"), ("Quimper", "Concarneau"), ("Port-Louis", "Port-Louis")]
 MODELS = [("Peugeot", "308", "308 SW 1.6 BlueHDi 120 Allure", "Break"),

@@ -7,6 +7,6 @@ come back untouched.
 """
 import annonces_jaunes as _vehicles  # the generators' folder is on the import path
 
-FEED = "AXECIBLES"
+FEEDS = ("AXECIBLES",)
 store_files = _vehicles.store_files
 write_export = _vehicles.write_export

@@ -12,7 +12,8 @@ from common import (
     DATAVO_ALIAS, codes, date, document, vehicle, write_equipment_labels, write_photo_links,
     write_sites, write_vehicles)
 
-FEED = "InfoPress"
+FEEDS = ("INFOPRESS", "RAD1")
+DATA_FILES = {"RAD1": "InfoPress"}  # both read the InfoPress export
 
 SITES = [("Lens", "LNS", "03.21.44.10.10", "62300"), ("Arras", "ARR", "03.21.71.20.20", "62000"),
          ("Béthune", "BTH", "03.21.57.30.30", "62400"), ("Bruay", "BRY", "03.21.62.40.40", "62700")]

@@ -12,7 +12,7 @@ from common import (
     NO_ALIASES, codes, date, document, vehicle, write_equipment_labels, write_photo_links,
     write_sites, write_vehicles)
 
-FEED = "LARGUS"
+FEEDS = ("LARGUS",)
 ACCOUNTS = [f"LA-{dept:02d}-{n:04d}" for dept, n in
             [(59, 412), (13, 977), (35, 118), (44, 605), (69, 233), (33, 840),
              (31, 377), (67, 154), (6, 921), (76, 502), (29, 66), (56, 710)]]

@@ -14,7 +14,7 @@ from common import (
     NO_ALIASES, NO_SITES, codes, date, document, vehicle, write_equipment_labels, write_photo_links,
     write_vehicles)
 
-FEED = "NEOWEBCAR"
+FEEDS = ("NEOWEBCAR",)
 SETTINGS = ["idClient=BENCHNWC", "TestSend=1", "[StrInfoLog]", "Host=127.0.0.1", "Port={smtp}",
             "Username=bench@morvane.invalid", "Password=Bench2026", "SendTO=flux@neowebcar.invalid",
             "SendCC=exports@morvane.invalid", "From=exports@morvane.invalid"]

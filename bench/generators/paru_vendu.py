@@ -12,7 +12,7 @@ from common import (
     DATAVO_ALIAS, codes, date, document, pool_photo_name, pool_store_files, vehicle,
     write_equipment_labels, write_photo_links, write_sites, write_vehicles)
 
-FEED = "PARUVENDU"
+FEEDS = ("PARUVENDU", "AUTOREFLEX")  # the run names it serves
 SETTINGS = ["FlgInfoEquip=1"]  # equipment labels: the heavier record pass
 
 SITES = [("Vannes", "VAN", "02 97 40 12 12"), ("Lorient", "LOR", "02 97 83 30 30"),

@@ -11,7 +11,7 @@ from common import (
     NO_ALIASES, NO_SITES, codes, date, document, vehicle, write_equipment_labels, write_photo_links,
     write_vehicles)
 
-FEED = "PVO"
+FEEDS = ("PVO",)
 SETTINGS = ["idClient=BENCHVO"]
 
 BRANDS = [("Renault", "Megane IV Estate 1.5 Blue dCi 115 Business"), ("vw", "Golf VIII 1.5 eTSI 150 Style DSG7"),

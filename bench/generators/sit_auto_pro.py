@@ -1,4 +1,4 @@
-"""Synthetic export data for the SitAutoPro / LeBonCoin feed (run as LEBONCOIN).
+"""Synthetic export data for the SitAutoPro / LeBonCoin feed (run as LEBONCOIN and as SITAUTOPRO).
 
 Vehicles carry the fields of a real LeBonCoin export (brand, model, version,
 body type, prices, site, contact, messages, the four equipment lists, six
@@ -16,13 +16,13 @@ from common import (
     DATAVO_ALIAS, codes, document, pool_photo_name, pool_store_files, vehicle, write_photo_links,
     write_sites, write_vehicles)
 
-FEED = "LEBONCOIN"
+FEEDS = ("LEBONCOIN", "SITAUTOPRO")
 
 SITES = [("Ardel", "ARD", "02 97 40 12 12"), ("Brevin", "BRV", "02 98 64 20 20")]
 ACCOUNTS = [("LBC10", "1", "Ardel"), ("LBC11", "2", "Ardel"), ("LBC20", "1", "Brevin"), ("LBC21", "2", "Brevin"),
             ("LBC10", "1", "Brevin")]
 SETTINGS = [line for code, _, site in ACCOUNTS[:4] for line in (
-    f"[{FEED}-{code}]", "ServeurFTP={portal}", "User={user}", "PassWord={password}", "PathFTP=", f"InfoVille={site}")]
+    "[{feed}-" + code + "]", "ServeurFTP={portal}", "User={user}", "PassWord={password}", "PathFTP=", f"InfoVille={site}")]
 
 MODELS = [("Peugeot", "308", "308 1.6 BlueHDi 120 Allure", "Berline"), ("Renault", "Clio", "Clio V 1.0 TCe 90 Zen", "Citadine"),
           ("Citroën", "C4", "C4 SpaceTourer 1.2 PureTech 130 Shine", "Monospace"),

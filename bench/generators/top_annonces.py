@@ -13,7 +13,7 @@ from common import (
     DATAVO_ALIAS, codes, date, document, pool_photo_name, pool_store_files, vehicle,
     write_equipment_labels, write_photo_links, write_sites, write_vehicles)
 
-FEED = "TopAnnonces"
+FEEDS = ("TOPANNONCES",)
 SETTINGS = ["CodeClient=418207"]
 
 SITES = [("Lens", "03 21 44 10 10"), ("Arras", "03 21 71 20 20"), ("Douai", "03 27 00 00 02"),
