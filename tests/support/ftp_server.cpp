@@ -53,6 +53,7 @@ FtpServer::FtpServer(const Options& options) : options_(options) {
   if (options_.refuseStorAt > 0) args.insert(args.end(), {"--refuse-stor-at", std::to_string(options_.refuseStorAt)});
   if (!options_.mdtmReply.empty()) args.insert(args.end(), {"--mdtm-reply", options_.mdtmReply});
   if (!options_.retr.empty()) args.insert(args.end(), {"--retr", options_.retr});
+  if (options_.storCut > 0) args.insert(args.end(), {"--stor-cut", std::to_string(options_.storCut)});
 
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -134,5 +135,23 @@ int ClosedLoopbackPort() {
   ::close(s);
   return ntohs(addr.sin_port);
 }
+
+SilentListener::SilentListener() {
+  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(socket_, 16) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    throw std::runtime_error("the silent listener could not listen");
+  port_ = ntohs(addr.sin_port);
+}
+
+SilentListener::~SilentListener() {
+  if (socket_ >= 0) ::close(socket_);
+}
+
+std::string SilentListener::Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 }  // namespace quorlix::test

@@ -23,6 +23,7 @@ class FtpServer {
     int refuseStorAt = 0;      // 552 (disk full) for the STOR of this number (from 1) only
     std::string mdtmReply;     // a fixed reply line to every MDTM
     std::string retr;          // "cut" (half a file, then 426) or "stall" (half, then silence)
+    int storCut = 0;           // every STOR keeps this many bytes, then the data connection drops (426)
   };
 
   FtpServer();
@@ -59,5 +60,24 @@ class FtpServer {
 
 // A loopback port where nothing listens (bound, then released).
 int ClosedLoopbackPort();
+
+// A host that never answers: a loopback port whose connections the system
+// completes (the listen backlog) but nobody accepts, greets or closes.
+// Closed by the destructor.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  int Port() const { return port_; }
+  // "127.0.0.1:<port>", as a "ServeurFTP" or "Host" value.
+  std::string Address() const;
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
 
 }  // namespace quorlix::test

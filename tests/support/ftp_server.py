@@ -13,7 +13,9 @@ import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.ioloop import RetryError
+from pyftpdlib.log import logger
 from pyftpdlib.servers import FTPServer
 
 
@@ -30,6 +32,8 @@ def main():
     parser.add_argument("--mdtm-reply", help="fixed reply line to every MDTM")
     parser.add_argument("--retr", choices=["cut", "stall"],
                         help="cut: half the file, then 426; stall: half the file, then silence")
+    parser.add_argument("--stor-cut", type=int, default=0,
+                        help="every STOR: keep this many bytes, then drop the data connection and 426")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -59,7 +63,7 @@ def main():
             return super().ftp_STOR(file, mode)
 
         def ftp_RETR(self, file):
-            if not args.retr:
+            if not args.retr or not os.path.isfile(file):
                 return super().ftp_RETR(file)
             with open(file, "rb") as f:
                 half = f.read()
@@ -81,7 +85,32 @@ def main():
                 self.data_channel.close()
             self.respond("426 Connection closed; transfer aborted.")
 
+    class CuttingDTP(DTPHandler):
+        """Receives an upload until the byte limit, then drops the data
+        connection the way a failing server does, leaving the part received."""
+
+        def handle_read(self):
+            if not self.receive or not args.stor_cut:
+                return super().handle_read()
+            try:
+                chunk = self.recv(self.ac_in_buffer_size)
+            except RetryError:
+                return None
+            except OSError:
+                return self.handle_error()
+            left = args.stor_cut - self.tot_bytes_received
+            self.tot_bytes_received += len(chunk)
+            if left > 0:
+                self.file_obj.write(chunk[:left])
+            if not chunk or len(chunk) >= left:
+                self.transfer_finished = False
+                self._resp = ("426 Connection closed; transfer aborted.", logger.info)
+                self.close()
+
+        handle_read_event = handle_read
+
     Handler.authorizer = authorizer
+    Handler.dtp_handler = CuttingDTP
     Handler.passive_ports = None
     Handler.banner = "Quorlix test FTP server ready."
     Handler.auth_failed_timeout = 0.1
