@@ -409,7 +409,22 @@ void FtpClient::Put(const std::filesystem::path& localFile, const std::string& r
   try {
     d.Perform(d.DirUrl(d.dir) + EscapePath(d.easy, utf8));
   } catch (...) {
+    // Data went out and the transfer failed: the server holds the part it
+    // received under the real name, which a portal or the web would take
+    // for the file. Removed while the connection stands; a refusal before
+    // any data (disk full) leaves the earlier file alone.
+    curl_off_t sent = 0;
+    curl_easy_getinfo(d.easy, CURLINFO_SIZE_UPLOAD_T, &sent);
     d.ResetRequest();
+    if (sent > 0 && d.connected) {
+      SList quote("*DELE " + utf8);
+      curl_easy_setopt(d.easy, CURLOPT_POSTQUOTE, quote.list);
+      try {
+        d.Perform(d.DirUrl(d.dir));
+      } catch (...) {
+      }
+      curl_easy_setopt(d.easy, CURLOPT_POSTQUOTE, nullptr);
+    }
     throw;
   }
   d.ResetRequest();

@@ -63,6 +63,8 @@ class FtpClient {
   // overwritten and never left truncated.
   void Get(const std::string& remoteName, const std::filesystem::path& localFile);
   // STOR into the current directory, replacing a remote file of that name.
+  // When the transfer fails after data went out, the part the server kept
+  // is deleted (DELE), so that no half file stands under the real name.
   void Put(const std::filesystem::path& localFile, const std::string& remoteName);
   // QUIT and close; nothing happens when not connected.
   void Disconnect();
