@@ -75,6 +75,31 @@ TEST_P(PortalFaults, FinishWithTheErrorStatusAndKeepTheFeedFile) {
   EXPECT_TRUE(smtp.Messages().empty());
 }
 
+// Per dealer account: the first account's drop box is full, the next
+// accounts are still delivered, and the one summary line says which failed.
+TEST_F(NetFaultRun, OneFullAccountDropBoxLeavesTheOtherAccountsDelivered) {
+  const NetFeed feed = SitAutoPro();
+  FtpServer::Options options;
+  options.refuseStorAt = 1;
+  FtpServer images, portal(options);
+  fs::create_directories(portal.Home() / "c300");
+  Settings(feed, images.SettingsLines(), "", "", AccountSections(portal.SettingsLines()));
+
+  const Outcome run = Console(feed);
+
+  EXPECT_EQ(run.status, 3) << run.err;
+  std::string summary = feed.summaryTail;
+  summary.replace(summary.find('%'), 1, kTransferError);
+  for (std::size_t at; (at = summary.find('%')) != std::string::npos;) summary.replace(at, 1, kUploadOk);
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_EQ(run.log.back(), summary);
+  EXPECT_EQ(portal.Commands("STOR"), (std::vector<std::string>{"STOR C100.zip", "STOR C200.zip", "STOR C300.zip"}));
+  EXPECT_FALSE(fs::exists(portal.Home() / "C100.zip"));
+  EXPECT_TRUE(ReadFile(portal.Home() / "C200.zip") == Sandbox::ReadWin(kWork + "C200.zip"));
+  EXPECT_TRUE(ReadFile(portal.Home() / "c300/C300.zip") == Sandbox::ReadWin(kWork + "C300.zip"));
+  EXPECT_FALSE(Sandbox::ReadWin(feed.localFile).empty()) << "C100's archive stays for the next run";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, PortalFaults,
     ::testing::Values(PortalRow{"ServerDown", PortalFault::Down, ParuVendu(), kConnectionError},
