@@ -47,6 +47,10 @@ TEST_P(PortalFaults, FinishWithTheErrorStatusAndKeepTheFeedFile) {
   Settings(feed, images.SettingsLines(), portalLines, "",
            "[StrInfoLog]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(smtp.Port()) + "\r\n");
 
+  // Yesterday's delivery, which a refusal before any data must not cost.
+  const std::string remoteName = ExtractFileName(feed.localFile);
+  if (row.fault == PortalFault::Full) WriteFile(dropFolder / remoteName, "yesterday");
+
   const Outcome run = Console(feed);
 
   EXPECT_EQ(run.status, 3) << run.err;
@@ -57,7 +61,6 @@ TEST_P(PortalFaults, FinishWithTheErrorStatusAndKeepTheFeedFile) {
   const std::string local = Sandbox::ReadWin(feed.localFile);
   EXPECT_GT(local.size(), 64u) << feed.localFile;
 
-  const std::string remoteName = ExtractFileName(feed.localFile);
   const std::vector<std::string> stors = portal.Commands("STOR");
   if (row.status == kConnectionError) {
     EXPECT_TRUE(stors.empty());
@@ -67,7 +70,11 @@ TEST_P(PortalFaults, FinishWithTheErrorStatusAndKeepTheFeedFile) {
   // No part of the file is left for the portal to take for the whole: the
   // part a dropped transfer left is removed (a refusal before any data
   // leaves an earlier file alone).
-  EXPECT_FALSE(fs::exists(dropFolder / remoteName)) << ReadFile(dropFolder / remoteName).size() << " bytes";
+  if (row.fault == PortalFault::Full) {
+    EXPECT_EQ(ReadFile(dropFolder / remoteName), "yesterday");
+  } else {
+    EXPECT_FALSE(fs::exists(dropFolder / remoteName)) << ReadFile(dropFolder / remoteName).size() << " bytes";
+  }
   EXPECT_EQ(portal.Commands("DELE"), row.fault == PortalFault::StorCut
                                          ? std::vector<std::string>{"DELE " + remoteName}
                                          : std::vector<std::string>{});
