@@ -11,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/cp1252.h"
 #include "platform/env.h"
@@ -55,7 +56,7 @@ class FolderNames {
   fs::path Find(const fs::path& dir, const std::string& name) {
     const fs::path folder = dir.empty() ? fs::path(".") : dir;
     std::lock_guard lock(mutex_);
-    if (fd_ == -1) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ == kUnopened && (fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) < 0) fd_ = kUnavailable;
     if (fd_ < 0) return ScanCaseless(dir, name);
     const int wd = ::inotify_add_watch(fd_, folder.c_str(), kEvents);
     if (wd < 0) return ScanCaseless(dir, name);
@@ -150,8 +151,9 @@ class FolderNames {
     }
   }
 
+  static constexpr int kUnopened = -1, kUnavailable = -2;  // tried once, not again
   std::mutex mutex_;
-  int fd_ = -1;
+  int fd_ = kUnopened;
   std::unordered_map<int, Names> folders_;  // by watch descriptor: one per folder, whatever its path
 };
 
@@ -184,25 +186,36 @@ fs::path NativePath(std::string_view windowsPath) {
     base = "/";
   }
 
-  // Walk the components: an existing one is reused whatever its letter case;
-  // from the first missing one on, the rest is taken as written.
-  bool onDisk = true;
-  std::size_t i = 0;
-  while (i < rest.size()) {
+  std::vector<std::string> components;
+  for (std::size_t i = 0; i < rest.size();) {
     while (i < rest.size() && IsSeparator(rest[i])) ++i;
     std::size_t j = i;
     while (j < rest.size() && !IsSeparator(rest[j])) ++j;
     if (j == i) break;
-    const std::string component = AnsiToUtf8(rest.substr(i, j - i));
+    std::string component = AnsiToUtf8(rest.substr(i, j - i));
     i = j;
-    if (component == ".") continue;
-    fs::path next = base / component;
-    if (onDisk && component != ".." && !Exists(next)) {
-      fs::path match = FindCaseless(base, component);
-      if (!match.empty()) next = match;
-      else onDisk = false;
+    if (component != ".") components.push_back(std::move(component));
+  }
+
+  // Most paths exist as written: one look-up of the whole path answers for
+  // every component at once.
+  fs::path whole = base;
+  for (const std::string& component : components) whole /= component;
+  if (Exists(whole)) {
+    base = std::move(whole);
+  } else {
+    // Walk the components: an existing one is reused whatever its letter
+    // case; from the first missing one on, the rest is taken as written.
+    bool onDisk = true;
+    for (const std::string& component : components) {
+      fs::path next = base / component;
+      if (onDisk && component != ".." && !Exists(next)) {
+        fs::path match = FindCaseless(base, component);
+        if (!match.empty()) next = match;
+        else onDisk = false;
+      }
+      base = std::move(next);
     }
-    base = std::move(next);
   }
   if (base.empty()) base = ".";
   if (!rest.empty() && IsSeparator(rest.back()) && base != "/") base += "/";
