@@ -231,7 +231,9 @@ std::shared_ptr<XmlDocument> Parse(std::string_view bytes, const std::string& ur
 // The encoding named by the declaration at the start of a text; empty when
 // there is no declaration or it names none.
 std::string DeclaredEncoding(std::string_view text) {
-  if (text.substr(0, 5) != "<?xml") return {};
+  // "<?xml-stylesheet ...?>" and the like are processing instructions.
+  if (text.size() < 6 || text.substr(0, 5) != "<?xml") return {};
+  if (std::string_view(" \t\r\n").find(text[5]) == std::string_view::npos) return {};
   const std::size_t end = text.find("?>");
   if (end == std::string_view::npos) return {};
   const std::string_view decl = text.substr(5, end - 5);

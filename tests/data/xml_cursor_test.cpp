@@ -312,6 +312,10 @@ TEST(XmlCursor, LoadXmlReadsWindows1252AndSaveWritesTheDeclaredEncoding) {
   EXPECT_EQ(c->GetValue("."), "é");
   c->Save("C:\\in\\l1.xml");
   EXPECT_EQ(Sandbox::ReadWin("C:\\in\\l1.xml"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\xE9</a>\n");
+  // A processing instruction named like the declaration declares nothing.
+  c->LoadXML("<?xml-note encoding=\"UTF-16\"?><a>€</a>");
+  c->Save("C:\\out\\pi.xml");
+  EXPECT_EQ(Sandbox::ReadWin("C:\\out\\pi.xml"), "<?xml-note encoding=\"UTF-16\"?>\n<a>\xE2\x82\xAC</a>\n");
 }
 
 TEST(XmlCursor, SaveFailures) {
