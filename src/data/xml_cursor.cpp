@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,6 +17,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -498,6 +501,13 @@ void ReadWholeFile(const std::filesystem::path& native, const std::string& fileN
   if (err != 0) throw Error("Cannot read \"" + fileName + "\": " + std::strerror(err));
 }
 
+// The folder of a file to save, created with its parents when missing.
+void PrepareFolder(const std::string& fileName) {
+  const std::string dir = ExtractFileDir(fileName);
+  if (dir.empty()) throw Error("Cannot Create Blank Directory");
+  if (!ForceDirectories(dir)) throw Error("Cannot create the directory \"" + dir + "\"");
+}
+
 // Writes a file through a temporary one in the same folder, renamed over the
 // target only when complete, so a failed save never leaves a cut file.
 class FileSink final : public Sink {
@@ -817,9 +827,7 @@ std::string TXMLCursor::XMLText() {
 void TXMLCursor::Save(const std::string& fileName) {
   if (!doc_) return;
   try {
-    const std::string dir = ExtractFileDir(fileName);
-    if (dir.empty()) throw Error("Cannot Create Blank Directory");
-    if (!ForceDirectories(dir)) throw Error("Cannot create the directory \"" + dir + "\"");
+    PrepareFolder(fileName);
     xmlDocPtr doc = doc_->doc;
     // With an encoding, the library writes the declaration in it; without
     // one, the declaration names none and the text is UTF-8.
@@ -837,6 +845,323 @@ void TXMLCursor::Save(const std::string& fileName) {
       Serialise(file, doc, nullptr, "UTF-8");
     }
     file.Commit();
+  } catch (const Error& e) {
+    throw Error("TXMLCursor.Save FileName: \"" + fileName + "\"\r\n" + e.what());
+  }
+}
+
+// --- A document text written without its whole document ----------------------
+
+namespace {
+
+// The Windows-1252 text handed to the parser as UTF-8, a piece at a time.
+struct Utf8Source {
+  std::string_view ansi;
+  std::size_t at = 0;
+
+  static int Read(void* context, char* buffer, int len) {
+    auto* s = static_cast<Utf8Source*>(context);
+    // A byte becomes at most three.
+    const std::size_t take = std::min(s->ansi.size() - s->at, std::size_t(len) / 3);
+    const std::string utf8 = AnsiToUtf8(s->ansi.substr(s->at, take));
+    s->at += take;
+    std::memcpy(buffer, utf8.data(), utf8.size());
+    return int(utf8.size());
+  }
+};
+
+// Writes into a file that has no name and goes when closed.
+class TempSink final : public Sink {
+ public:
+  TempSink() : file_(std::tmpfile()) {
+    if (!file_) throw Error(std::strerror(errno));
+  }
+  ~TempSink() override {
+    if (file_) std::fclose(file_);
+  }
+  TempSink(const TempSink&) = delete;
+  TempSink& operator=(const TempSink&) = delete;
+
+  void Write(std::string_view piece) override {
+    if (std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size()) throw Error(std::strerror(errno));
+  }
+  // The file, written out and rewound.
+  std::FILE* Finish() {
+    if (std::fflush(file_) != 0) throw Error(std::strerror(errno));
+    std::rewind(file_);
+    return std::exchange(file_, nullptr);
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+// What a node serialises to, on its own, in the encoding.
+std::string Serialised(xmlDocPtr doc, xmlNodePtr node, const char* encoding) {
+  class StringSink final : public Sink {
+   public:
+    void Write(std::string_view piece) override { text.append(piece); }
+    std::string text;
+  } sink;
+  Serialise(sink, doc, node, encoding);
+  return sink.text;
+}
+
+// Serialises the document that a reader delivers, one child of the root
+// element at a time, as Save serialises the whole document. Returns false,
+// with nothing raised, for a text this road does not take (a parse error,
+// a document type declaration, a root element without element children):
+// the caller takes the whole document's road for it.
+class StreamedWriter {
+ public:
+  StreamedWriter(Sink& out, const std::string& encoding) : out_(out), encoding_(encoding) {}
+
+  bool Write(std::string_view ansi) {
+    Utf8Source source{ansi};
+    ErrorCapture errors;
+    xmlTextReaderPtr reader = xmlReaderForIO(&Utf8Source::Read, nullptr, &source, nullptr, nullptr,
+                                             kParseOptions | XML_PARSE_IGNORE_ENC);
+    if (!reader) throw Error("Out of memory creating the XML reader");
+    bool ok = false;
+    try {
+      ok = Walk(reader) && !errors.failed;
+    } catch (...) {
+      Close(reader);
+      throw;
+    }
+    Close(reader);
+    return ok;
+  }
+
+ private:
+  void Close(xmlTextReaderPtr reader) {
+    if (save_) xmlSaveClose(std::exchange(save_, nullptr));
+    xmlFreeTextReader(reader);
+  }
+
+  // Elements above this depth (the root and its datasets) are written tag
+  // by tag; every node at it (a record) is built whole, written, and let go.
+  static constexpr int kWholeDepth = 2;
+
+  // An element written tag by tag. Its start tag waits until a child is
+  // written (an element without children is written "<name/>"); text,
+  // comments and processing instructions before its first element child
+  // wait too, since blank text goes only beside an element.
+  struct Open {
+    std::string startTag, name;
+    bool started = false;
+    bool sawElement = false;
+    std::vector<std::pair<bool, std::string>> held;  // (blank, bytes)
+  };
+
+  bool Walk(xmlTextReaderPtr reader) {
+    int status = xmlTextReaderRead(reader);
+    while (status == 1) {
+      const int type = xmlTextReaderNodeType(reader);
+      const int depth = xmlTextReaderDepth(reader);
+      if (type == XML_READER_TYPE_DOCUMENT_TYPE) return false;
+      if (!declared_) Declare(xmlTextReaderCurrentDoc(reader));
+      if (type == XML_READER_TYPE_ELEMENT && depth < kWholeDepth) {
+        if (!open_.empty()) ElementChild(open_.back());
+        xmlNodePtr node = xmlTextReaderCurrentNode(reader);
+        Open element;
+        element.startTag = StartTag(node, element.name);
+        if (xmlTextReaderIsEmptyElement(reader)) {
+          Raw(EmptyTag(element.startTag));
+          if (depth == 0) Raw("\n");
+        } else {
+          open_.push_back(std::move(element));
+        }
+      } else if (type == XML_READER_TYPE_END_ELEMENT && depth < kWholeDepth) {
+        if (!Close()) return false;
+        if (depth == 0) Raw("\n");
+      } else if (type != XML_READER_TYPE_END_ELEMENT) {
+        // A record, a field of an element written tag by tag, or a comment
+        // or processing instruction beside the root.
+        xmlNodePtr node = xmlTextReaderExpand(reader);
+        if (!node) return false;
+        if (depth == 0) {
+          Node(node);
+          Raw("\n");
+        } else {
+          Child(open_.back(), node);
+        }
+        status = xmlTextReaderNext(reader);
+        continue;
+      }
+      status = xmlTextReaderRead(reader);
+    }
+    return status == 0 && declared_ && open_.empty();
+  }
+
+  void Start(Open& element) {
+    if (element.started) return;
+    element.started = true;
+    Raw(element.startTag);
+  }
+
+  // An element child is coming: what waited is written, but blank text.
+  void ElementChild(Open& parent) {
+    Start(parent);
+    if (!parent.sawElement) {
+      for (const auto& [blank, bytes] : parent.held)
+        if (!blank) Raw(bytes);
+      parent.held.clear();
+      parent.sawElement = true;
+    }
+  }
+
+  void Child(Open& parent, xmlNodePtr node) {
+    if (node->type == XML_ELEMENT_NODE) {
+      ElementChild(parent);
+      std::vector<xmlNodePtr> blanks;
+      if (node->children) DropBlankText(node, blanks);
+      Node(node);
+    } else if (parent.sawElement) {
+      if (!(node->type == XML_TEXT_NODE && xmlIsBlankNode(node))) Node(node);
+    } else {
+      parent.held.emplace_back(node->type == XML_TEXT_NODE && xmlIsBlankNode(node),
+                               Serialised(node->doc, node, Encoding()));
+      // Which blanks beside a comment the parser keeps depends on siblings
+      // the reader has let go: the document's road decides those.
+      if (node->type != XML_TEXT_NODE && node->type != XML_CDATA_SECTION_NODE) mixed_ = true;
+    }
+  }
+
+  // The end of an element written tag by tag; false when its content is
+  // for the document's road to write.
+  bool Close() {
+    Open element = std::move(open_.back());
+    open_.pop_back();
+    if (!element.sawElement) {
+      if (element.held.empty()) {
+        Raw(EmptyTag(element.startTag));
+        return true;
+      }
+      const bool blank = std::any_of(element.held.begin(), element.held.end(), [](const auto& h) { return h.first; });
+      if (blank || mixed_) return false;
+      Start(element);
+      for (const auto& held : element.held) Raw(held.second);
+    }
+    Raw("</" + element.name + ">");
+    return true;
+  }
+
+  const char* Encoding() const { return encoding_.empty() ? "UTF-8" : encoding_.c_str(); }
+
+  // The declaration as Save writes it, from the reader's document.
+  void Declare(xmlDocPtr doc) {
+    declared_ = true;
+    if (!encoding_.empty()) {
+      xmlDocPtr empty = xmlNewDoc(doc->version ? doc->version : X("1.0"));
+      empty->standalone = doc->standalone;
+      empty->encoding = xmlStrdup(X(encoding_));
+      class StringSink final : public Sink {
+       public:
+        void Write(std::string_view piece) override { text.append(piece); }
+        std::string text;
+      } sink;
+      try {
+        Serialise(sink, empty, nullptr, encoding_.c_str(), true);
+      } catch (...) {
+        xmlFreeDoc(empty);
+        throw;
+      }
+      xmlFreeDoc(empty);
+      out_.Write(sink.text);
+    } else if (HasDeclaration(doc)) {
+      out_.Write(Declaration(doc));
+    }
+  }
+
+  // An element's start tag, as the library writes it: the element is
+  // written with, for a moment, one empty text in place of its children,
+  // and its end tag cut off. `name` receives its qualified name.
+  std::string StartTag(xmlNodePtr element, std::string& name) {
+    xmlNodePtr empty = xmlNewDocText(element->doc, X(""));
+    if (!empty) throw Error("Out of memory writing an element");
+    const xmlNodePtr children = element->children, last = element->last;
+    element->children = element->last = empty;
+    empty->parent = element;
+    std::string tag;
+    std::exception_ptr failure;
+    try {
+      tag = Serialised(element->doc, element, Encoding());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    element->children = children;
+    element->last = last;
+    xmlFreeNode(empty);
+    if (failure) std::rethrow_exception(failure);
+    name = element->ns && element->ns->prefix ? C(element->ns->prefix) + std::string(":") + C(element->name)
+                                              : C(element->name);
+    tag.resize(tag.size() - name.size() - 3);
+    return tag;
+  }
+  // The library writes an element without children as its start tag closed
+  // by "/>".
+  static std::string EmptyTag(const std::string& startTag) {
+    return startTag.substr(0, startTag.size() - 1) + "/>";
+  }
+
+  // A node through the one save context of the document.
+  void Node(xmlNodePtr node) {
+    if (!save_) {
+      save_ = xmlSaveToIO(&Sink::Callback, nullptr, &out_, Encoding(), XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+      if (!save_) throw Error(std::string("Unsupported encoding \"") + Encoding() + "\"");
+    }
+    ErrorCapture errors;
+    if (xmlSaveTree(save_, node) < 0 || xmlSaveFlush(save_) < 0 || errors.failed) {
+      if (out_.Failure()) throw Error(*out_.Failure());
+      throw Error(std::string("The document cannot be written in the encoding \"") + Encoding() + "\"" +
+                  (errors.failed ? ": " + Utf8ToAnsi(errors.message) : std::string()));
+    }
+  }
+  void Raw(std::string_view bytes) { out_.Write(bytes); }
+
+  Sink& out_;
+  std::string encoding_;
+  xmlSaveCtxtPtr save_ = nullptr;
+  bool declared_ = false;
+  std::vector<Open> open_;
+  bool mixed_ = false;
+};
+
+}  // namespace
+
+XMLTextFile::XMLTextFile(const std::string& xml) {
+  xmlInitParser();
+  try {
+    TempSink sink;
+    if (StreamedWriter(sink, DeclaredEncoding(xml)).Write(xml)) {
+      file_ = sink.Finish();
+      return;
+    }
+  } catch (const Error&) {
+    // Raised again, where it belongs, by the document's road.
+  }
+  document_ = NewXMLCursor();
+  document_->LoadXML(xml);
+}
+
+XMLTextFile::~XMLTextFile() {
+  if (file_) std::fclose(file_);
+}
+
+void XMLTextFile::Save(const std::string& fileName) const {
+  if (document_) {
+    document_->Save(fileName);
+    return;
+  }
+  try {
+    PrepareFolder(fileName);
+    FileSink out(NativePath(fileName));
+    std::rewind(file_);
+    std::vector<char> buffer(1 << 16);
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file_)) out.Write({buffer.data(), n});
+    if (std::ferror(file_)) throw Error(std::strerror(errno));
+    out.Commit();
   } catch (const Error& e) {
     throw Error("TXMLCursor.Save FileName: \"" + fileName + "\"\r\n" + e.what());
   }

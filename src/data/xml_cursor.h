@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,5 +131,26 @@ class TXMLCursor final : public IXMLCursor {
 
 // A new, empty cursor.
 inline XMLCursorPtr NewXMLCursor() { return std::make_shared<TXMLCursor>(); }
+
+// A document text written as LoadXML followed by Save writes it, without the
+// whole document in memory: the root element's children are parsed, written
+// (into an unnamed temporary file) and let go one at a time. A text that
+// LoadXML rejects raises LoadXML's error here; Save puts the written bytes
+// in a file with the cursor's Save steps and errors. A text this road does
+// not suit (a document type, no element below the root, an encoding that
+// cannot write it) takes a document cursor's road, to the same result.
+class XMLTextFile {
+ public:
+  explicit XMLTextFile(const std::string& xml);
+  ~XMLTextFile();
+  XMLTextFile(const XMLTextFile&) = delete;
+  XMLTextFile& operator=(const XMLTextFile&) = delete;
+
+  void Save(const std::string& fileName) const;
+
+ private:
+  std::FILE* file_ = nullptr;
+  XMLCursorPtr document_;
+};
 
 }  // namespace quorlix
