@@ -262,15 +262,6 @@ std::string MaskElements(const std::string& text, const std::string& name) {
   return masked;
 }
 
-// Loads the text into a fresh document cursor. The document it replaces
-// is released first: it still holds every element pruned from it, which
-// would double the run's memory while the text is parsed.
-void Reload(XMLCursorPtr& document, const std::string& text) {
-  document.reset();
-  document = NewXMLCursor();
-  document->LoadXML(text);
-}
-
 }  // namespace
 
 void ExportInfoPress(Run& run, const std::string& displayName) {
@@ -288,23 +279,22 @@ void ExportInfoPress(Run& run, const std::string& displayName) {
 
   document->Save(outputFile);
   PruneDocument(run, *document);
+  // From here on only the text goes on: each stage is checked and written
+  // as a reloaded document would be, without a document of the whole.
   std::string text = document->XMLText();
-  Reload(document, text);
-  document->Save(outputFile);
-
-  // The rewrite has the text alone: the document it was read from goes
-  // first.
   document.reset();
+  XMLTextFile(text).Save(outputFile);
+
   text = DeliveryRewrites(rad1).Apply(std::move(text));
   if (rad1)
     WriteLog(run, "Result : ", MaskElements(text, "password"));
   else
     WriteLog(run, "Result : ", text);
   WriteLog(run, "Après Remplacements");
-  Reload(document, text);
+  const XMLTextFile delivered(text);
   std::string().swap(text);
   WriteLog(run, "Avant Enregistrement");
-  document->Save(outputFile);
+  delivered.Save(outputFile);
 
   ResetLog(run);
   run.state.ZipPath = archive;

@@ -110,13 +110,14 @@ void ExportParuVendu(Run& run, const std::string& workingName) {
   text = RewriteForPortal(std::move(text));
   WriteLog(run, "Result : ", text);
   WriteLog(run, "Après Replacements");
-  document = NewXMLCursor();
-  document->LoadXML(text);
+  // Checked and written as a reloaded document would be, without a
+  // document of the whole.
+  const XMLTextFile portal(text);
   std::string().swap(text);
   WriteLog(run, "Avant Enregistrement");
-  document->Save(QuorlixTempDir() + "\\" + FormatDateTime("yyyymmddhhnn", Now()) + ".xml");
+  portal.Save(QuorlixTempDir() + "\\" + FormatDateTime("yyyymmddhhnn", Now()) + ".xml");
   const std::string delivered = QuorlixTempDir() + "\\BrindleDatasVO-" + FormatDateTime("yyyymmdd", Now()) + ".xml";
-  document->Save(delivered);
+  portal.Save(delivered);
 
   BeginSummary(run);
   WriteLog(run, "Début Transfert : " + run.state.ZipPath + " - " + std::to_string(run.state.NbVO) + " VO - " +

@@ -403,10 +403,8 @@ void ExportSitAutoPro(Run& run) {
     // Each document goes before the next is parsed or the text rewritten,
     // so that a large export is never held twice.
     std::string text = document->XMLText();
-    document = NewXMLCursor();
-    document->LoadXML(text);
-    document->Save(fullFile);
     document.reset();
+    XMLTextFile(text).Save(fullFile);
     text = PostProcessFullFile(std::move(text), maxSlots);
     SaveTextFile(fullFile, text);
     document = NewXMLCursor();

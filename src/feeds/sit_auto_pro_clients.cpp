@@ -156,13 +156,14 @@ void ExportClientFiles(Run& run, XMLCursorPtr document, const std::string& fullF
     if (account.excluded != 0) summary += Counted(account.excluded, " exclu") + " - ";
     if (account.discounted != 0) summary += Counted(account.discounted, " remisé") + " - ";
 
-    // The account's document goes before its portal text is parsed.
+    // The account's document goes before its portal text is checked and
+    // written, which needs no document of the whole.
     std::string text = PortalText(copy->XMLText(), code);
-    copy = NewXMLCursor();
-    copy->LoadXML(text);
+    copy.reset();
+    const XMLTextFile portal(text);
     std::string().swap(text);
-    copy->Save(workDir + fileResult);
-    copy->Save(workDir + state.FeedName + "-" + key + "-" + FormatDateTime("yyyymmdd", Now()) + ".xml");
+    portal.Save(workDir + fileResult);
+    portal.Save(workDir + state.FeedName + "-" + key + "-" + FormatDateTime("yyyymmdd", Now()) + ".xml");
 
     const std::string archive = workDir + fileResultZip;
     CreateArchive(run.view, archive, {workDir + fileResult});

@@ -232,15 +232,6 @@ TextRewrites PortalRewrites() {
   return rewrites;
 }
 
-// Loads the text into a fresh document cursor. The document it replaces
-// is released first: it still holds every element pruned from it, which
-// would double the run's memory while the text is parsed.
-void Reload(XMLCursorPtr& document, const std::string& text) {
-  document.reset();
-  document = NewXMLCursor();
-  document->LoadXML(text);
-}
-
 }  // namespace
 
 void ExportTopAnnonces(Run& run) {
@@ -258,26 +249,23 @@ void ExportTopAnnonces(Run& run) {
 
   document->Save(fullFile);
   PruneDocument(run, *document);
+  // From here on only the text goes on: each stage is checked and written
+  // as a reloaded document would be, without a document of the whole.
   std::string text = document->XMLText();
-  Reload(document, text);
-  document->Save(fullFile);
-
-  // Each rewrite has the text alone: the document it was read from goes
-  // first.
   document.reset();
+  XMLTextFile(text).Save(fullFile);
+
   text = PhotoRewrites().Apply(std::move(text));
-  Reload(document, text);
-  document->Save(fullFile);
+  XMLTextFile(text).Save(fullFile);
 
-  document.reset();
   text = PortalRewrites().Apply(std::move(text));
   WriteLog(run, "Result : ", text);
   WriteLog(run, "Après Remplacements");
-  Reload(document, text);
+  const XMLTextFile portal(text);
   std::string().swap(text);
   WriteLog(run, "Avant Enregistrement");
-  document->Save(portalFile);
-  document->Save(fullFile);
+  portal.Save(portalFile);
+  portal.Save(fullFile);
 
   run.state.ZipPath = workDir + codeClient + ".zip";
   CreateArchive(run.view, run.state.ZipPath, {portalFile});
