@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,12 @@ namespace quorlix {
 // may stand on a node that another one removes. The document knows its
 // cursors; each removal asks them whether they may reach a removed node, and
 // the removed nodes are freed once the last cursor that may has gone.
+// Document versions come from one counter: no two document states share one.
+std::uint64_t NextDocumentVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 struct XmlDocument {
   explicit XmlDocument(xmlDocPtr d) : doc(d), xpath(xmlXPathNewContext(d)) {
     if (!xpath) {
@@ -58,11 +65,15 @@ struct XmlDocument {
     xmlUnlinkNode(n);
     removed.push_back(n);
     ++stamp;
+    Changed();
   }
   void Attach(xmlNodePtr parent, xmlNodePtr child) {
     xmlAddChild(parent, child);
     ++stamp;
+    Changed();
   }
+  // Every edit calls this, child lists or not.
+  void Changed() { version = NextDocumentVersion(); }
 
   // After one or more Detach: counts the cursors that may now reach a
   // removed node, and frees the removed nodes when there are none.
@@ -90,6 +101,7 @@ struct XmlDocument {
   // Changes whenever a child list of the document changes, so that the live
   // selections know when their counted length and neighbours are stale.
   std::uint64_t stamp = 1;
+  std::uint64_t version = NextDocumentVersion();
 
  private:
   void Check(TXMLCursor* c) {
@@ -356,11 +368,13 @@ void ReplaceContent(XmlDocument& d, xmlNodePtr n, const std::string& value) {
   const std::string utf8 = AnsiToUtf8(value);
   if (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) {
     xmlNodeSetContent(n, X(utf8));  // text, comment, processing instruction
+    d.Changed();
     return;
   }
   xmlNodePtr only = n->children;
   if (only && only == n->last && only->type == XML_TEXT_NODE && !utf8.empty()) {
     xmlNodeSetContent(only, X(utf8));
+    d.Changed();
     return;
   }
   if (n->children) {
@@ -747,10 +761,12 @@ void TXMLCursor::SetAttribute(const std::string& name, const std::string& value)
   RequireElement(current, "set an attribute");
   const std::string utf8 = AnsiToUtf8(name);
   xmlAttrPtr attr = xmlHasNsProp(current, X(utf8), nullptr);
-  if (attr && attr->type == XML_ATTRIBUTE_NODE)
+  if (attr && attr->type == XML_ATTRIBUTE_NODE) {
     ReplaceContent(*doc_, reinterpret_cast<xmlNodePtr>(attr), value);
-  else
+  } else {
     xmlNewProp(current, X(utf8), X(AnsiToUtf8(value)));
+    doc_->Changed();
+  }
 }
 
 XMLCursorPtr TXMLCursor::AppendChild(const std::string& name, const std::string& value) {
@@ -816,6 +832,8 @@ void TXMLCursor::Reposition() {
       return;
   }
 }
+
+std::uint64_t TXMLCursor::DocumentVersion() const { return doc_ ? doc_->version : 0; }
 
 std::string TXMLCursor::XMLText() {
   if (!node_) return {};

@@ -65,6 +65,12 @@ class IXMLCursor {
   // removed nodes are freed as soon as no cursor can reach them any more.
   virtual void Delete() = 0;
 
+  // Changes with every edit or load of the cursor's document and differs
+  // between documents, so equal numbers mean the same document unchanged:
+  // a key for what is worked out from the document once and kept. 0 for a
+  // cursor without a document.
+  virtual std::uint64_t DocumentVersion() const = 0;
+
   // The current node's XML, or the whole document's for the root element.
   virtual std::string XMLText() = 0;
   // Writes the document in the encoding its declaration names (UTF-8 when
@@ -95,6 +101,7 @@ class TXMLCursor final : public IXMLCursor {
   void SetAttribute(const std::string& name, const std::string& value) override;
   XMLCursorPtr AppendChild(const std::string& name, const std::string& value) override;
   void Delete() override;
+  std::uint64_t DocumentVersion() const override;
   std::string XMLText() override;
   void Save(const std::string& fileName) override;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorlix {
 namespace {
 
@@ -42,6 +44,55 @@ TEST(EquipmentLabels, ListsBecomeLabels) {
       {";;", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(EquipmentLabels(*record, c.list), c.labels) << c.list;
+}
+
+// The first entry in document order wins, whichever of its abbreviations
+// matches. A value outside Windows-1252 reads as "?" but matches only itself.
+TEST(EquipmentLabels, FirstMatchingEntryInDocumentOrder) {
+  auto doc = Dictionary(Entry("GPS", "Navigation") + Entry("ABS", "Freinage ABS") +
+                        "<LiensEquipements><AbbrEquip>RADIO</AbbrEquip><AbbrEquip>ABS</AbbrEquip>"
+                        "<LibelleEquipement>Autre</LibelleEquipement></LiensEquipements>" +
+                        "<LiensEquipements><AbbrEquip>ABS2</AbbrEquip><AbbrEquip>&#x141;</AbbrEquip>"
+                        "<LibelleEquipement>Mixte</LibelleEquipement></LiensEquipements>" +
+                        Entry("?", "Question"));
+  EXPECT_EQ(EquipmentLabels(*doc, ";abs;radio;gps;"), "Freinage ABS, Autre, Navigation");
+  EXPECT_EQ(EquipmentLabels(*doc, ";abs2;?;"), "Mixte, Question");
+}
+
+// The dictionary is read once per document state: every kind of edit in
+// between shows in the next labels.
+TEST(EquipmentLabels, FollowEditsOfTheDictionary) {
+  auto doc = Dictionary(Entry("ABS", "Freinage ABS") + Entry("ESP", "Trajectoire"));
+  auto record = doc->Select("/document/DataVOS/DataVO");
+  auto entries = [&] { return doc->Select("/document/LiensEquipementsS/LiensEquipements"); };
+  EXPECT_EQ(EquipmentLabels(*record, ";ABS;ESP;GPS;"), "Freinage ABS, Trajectoire, ");
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    const char* labels;
+  } steps[] = {
+      {"label changed", [&] { entries()->SetValue("LibelleEquipement", "ABS Bosch"); }, "ABS Bosch, Trajectoire, "},
+      {"abbreviation changed", [&] { entries()->SetValue("AbbrEquip", "GPS"); }, ", Trajectoire, ABS Bosch"},
+      {"entry deleted", [&] { entries()->Delete(); }, ", Trajectoire, "},
+      {"entry appended",
+       [&] {
+         auto entry = doc->Select("/document/LiensEquipementsS")->AppendChild("LiensEquipements", "");
+         entry->AppendChild("AbbrEquip", "ABS");
+         entry->AppendChild("LibelleEquipement", "Antiblocage");
+       },
+       "Antiblocage, Trajectoire, "},
+      {"document reloaded", [&] { doc->LoadXML("<document><LiensEquipementsS>" + Entry("GPS", "Guidage") +
+                                               "</LiensEquipementsS></document>"); record = doc; },
+       ", , Guidage"},
+  };
+  for (const auto& step : steps) {
+    step.edit();
+    EXPECT_EQ(EquipmentLabels(*record, ";ABS;ESP;GPS;"), step.labels) << step.what;
+  }
+  // Another document with the same dictionary layout has its own labels.
+  auto other = Dictionary(Entry("ESP", "Autre ESP"));
+  EXPECT_EQ(EquipmentLabels(*other, ";ESP;"), "Autre ESP");
+  EXPECT_EQ(EquipmentLabels(*record, ";GPS;"), "Guidage");
 }
 
 TEST(EquipmentLabels, EmptyDictionaryLeavesSeparatorsOnly) {
