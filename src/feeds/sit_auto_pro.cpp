@@ -407,10 +407,14 @@ void ExportSitAutoPro(Run& run) {
     XMLTextFile(text).Save(fullFile);
     text = PostProcessFullFile(std::move(text), maxSlots);
     SaveTextFile(fullFile, text);
-    document = NewXMLCursor();
-    document->LoadXML(text);
+    const XMLTextFile full(text);
+    std::string().swap(text);
+    full.Save(fullFile);
   }
-  document->Save(fullFile);
+  // The account records are read from the full file as written, the
+  // document its text makes, once the text has gone.
+  document = NewXMLCursor();
+  document->Load(fullFile);
 
   ExportClientFiles(run, std::move(document), fullFile);
   FinishRun(run);
