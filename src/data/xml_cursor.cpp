@@ -393,10 +393,11 @@ class Sink {
 
   static int Callback(void* context, const char* buffer, int len) {
     auto* sink = static_cast<Sink*>(context);
+    // Nothing may be thrown through the library.
     try {
       sink->Write(std::string_view(buffer, std::size_t(len)));
       return len;
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
       sink->failure_ = e.what();
       return -1;
     }
@@ -879,12 +880,17 @@ struct Utf8Source {
 
   static int Read(void* context, char* buffer, int len) {
     auto* s = static_cast<Utf8Source*>(context);
-    // A byte becomes at most three.
-    const std::size_t take = std::min(s->ansi.size() - s->at, std::size_t(len) / 3);
-    const std::string utf8 = AnsiToUtf8(s->ansi.substr(s->at, take));
-    s->at += take;
-    std::memcpy(buffer, utf8.data(), utf8.size());
-    return int(utf8.size());
+    // A byte becomes at most three. Nothing may be thrown through the
+    // library: a failure is a read error, and the document's road follows.
+    try {
+      const std::size_t take = std::min(s->ansi.size() - s->at, std::size_t(len) / 3);
+      const std::string utf8 = AnsiToUtf8(s->ansi.substr(s->at, take));
+      s->at += take;
+      std::memcpy(buffer, utf8.data(), utf8.size());
+      return int(utf8.size());
+    } catch (const std::exception&) {
+      return -1;
+    }
   }
 };
 
