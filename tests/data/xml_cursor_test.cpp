@@ -1,5 +1,6 @@
 #include "data/xml_cursor.h"
 
+#include <cstddef>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@
 #endif
 #endif
 #ifdef QUORLIX_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
