@@ -207,6 +207,29 @@ void DropBlankText(xmlNodePtr parent, std::vector<xmlNodePtr>& blanks) {
   blanks.resize(first);
 }
 
+// Lifting the size limits also lifts the library's guard against entity
+// expansion bombs, so a document read that way may not have a DTD: its
+// internal subset stops the parser.
+void RefuseDtd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  ctxt->wellFormed = 0;
+  xmlStopParser(ctxt);
+}
+
+xmlDocPtr ReadWithoutSizeLimits(std::string_view bytes, const std::string& baseUrl, int options) {
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt) return nullptr;
+  ctxt->sax->internalSubset = RefuseDtd;
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), baseUrl.empty() ? nullptr : baseUrl.c_str(),
+                                    nullptr, options | XML_PARSE_HUGE);
+  if (doc && !ctxt->wellFormed) {
+    xmlFreeDoc(doc);
+    doc = nullptr;
+  }
+  xmlFreeParserCtxt(ctxt);
+  return doc;
+}
+
 // Parses UTF-8 (or, from a file, the bytes in their declared encoding).
 // A parse error raises the message "Error <code> on line <l>, char <c> in
 // "<url>"" + CR LF + the offending line + CR LF + the reason.
@@ -219,6 +242,18 @@ std::shared_ptr<XmlDocument> Parse(std::string_view bytes, const std::string& ur
                       kParseOptions | extraOptions);
   if (!doc || errors.failed) {
     if (doc) xmlFreeDoc(doc);
+    doc = nullptr;
+    // A document may pass the library's size limits (a text of more than
+    // 10 MB) and still be sound: it is read again without them. The first
+    // error stands when that fails too.
+    ErrorCapture again;
+    doc = ReadWithoutSizeLimits(bytes, baseUrl, kParseOptions | extraOptions);
+    if (doc && again.failed) {
+      xmlFreeDoc(doc);
+      doc = nullptr;
+    }
+  }
+  if (!doc) {
     if (!errors.failed) {
       // The library reports nothing for an empty buffer.
       errors.code = XML_ERR_DOCUMENT_EMPTY;
