@@ -38,7 +38,8 @@ constexpr int kPhotoFields = 8;
 const ConnectionFields kPortalDefaults{"ftp.largus.fr", "brindleoccasions", "Lg7Brn2026", ""};
 
 // The account's file name: an "id-Client" is data, so the characters that
-// would reach another folder ("/", "\", ":" and "..") become "_".
+// would reach another folder ("/", "\", ":" and "..") become "_", and so do
+// control characters (a line end cannot be sent in an FTP command).
 std::string AccountFileName(std::string_view account) {
   std::string name;
   for (std::size_t i = 0; i < account.size(); ++i) {
@@ -46,7 +47,7 @@ std::string AccountFileName(std::string_view account) {
     if (c == '.' && i + 1 < account.size() && account[i + 1] == '.') {
       name += '_';
       ++i;
-    } else if (c == '/' || c == '\\' || c == ':') {
+    } else if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) {
       name += '_';
     } else {
       name += c;
