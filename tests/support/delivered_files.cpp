@@ -28,6 +28,7 @@ CsvRows ReadCsv(const std::filesystem::path& file, const std::string& dialect) {
   // Rows and fields come back joined by the ASCII record and unit separators.
   const std::string script =
       "import csv, sys\n"
+      "csv.field_size_limit(sys.maxsize)\n"
       "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
       "    rows = list(csv.reader(f, " + dialect + "))\n"
       "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('cp1252'))\n";
