@@ -229,6 +229,12 @@ void ExportAutoScout24(Run& run) {
 
   WriteAnsiStringToFile(text, state.WorkDir + "\\" + state.ClientName + ".csv");
   document->Save(WinDir() + "\\Temp\\Quorlix\\" + FormatDateTime("yyyymmddhhnn", Now()) + ".xml");
+  // Nothing reads the document or the lines any more: the archive of the
+  // photos is built without them.
+  photoLinks = {};
+  vehicles.reset();
+  document.reset();
+  std::string().swap(text);
   state.ZipPath = QuorlixTempDir() + "\\" + state.ClientName + ".zip";
   BuildFeedArchive(run, {state.WorkDir + "\\*.*"});
 
