@@ -112,9 +112,9 @@ void TZip::OpenArchive(const std::string& path) {
 }
 
 int TZip::AddFiles() {
-  const std::vector<std::string> specs = std::move(FileSpecs);
+  const std::vector<std::string> patterns = std::move(FileSpecs);
   FileSpecs.clear();
-  if (specs.empty()) {
+  if (patterns.empty()) {
     view_.ShowMessage("No files have been selected.");
     return 0;
   }
@@ -128,7 +128,7 @@ int TZip::AddFiles() {
   // one of them being lost.
   std::map<std::string, fs::path> entries;
   std::vector<std::string> order;
-  for (const std::string& pattern : specs) {
+  for (const std::string& pattern : patterns) {
     for (const fs::path& file : MatchingFiles(pattern)) {
       const fs::path id = fs::weakly_canonical(file, ec);
       if (id == archiveId) continue;  // a folder pattern over the archive's own folder

@@ -44,7 +44,7 @@ class TZip {
   std::string path_;
 };
 
-// Builds the archive at zipPath from the specifications, as a new file: the
+// Builds the archive at zipPath from the file patterns, as a new file: the
 // archive is written under a temporary name and renamed once complete, so a
 // failed build leaves no archive at zipPath (an older one is deleted first).
 // Returns the number of files added.

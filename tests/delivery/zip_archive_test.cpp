@@ -88,7 +88,7 @@ TEST_F(ZipTest, OpenArchiveWritesTheEmptyArchiveItself) {
 
 TEST_F(ZipTest, AddFilesStoresBareNamesAtLevelNine) {
   struct Case {
-    std::vector<std::string> specs;
+    std::vector<std::string> patterns;
     std::vector<std::string> entries;
   };
   const std::vector<Case> cases = {
@@ -99,11 +99,11 @@ TEST_F(ZipTest, AddFilesStoresBareNamesAtLevelNine) {
       {{"C:\\work\\missing.csv", "C:\\empty\\*.*", "C:\\work\\flux.csv"}, {"flux.csv"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.specs.front());
+    SCOPED_TRACE(c.patterns.front());
     DeleteFile(zipPath);
     TZip zip(view);
     zip.OpenArchive(zipPath);
-    zip.FileSpecs = c.specs;
+    zip.FileSpecs = c.patterns;
     EXPECT_EQ(zip.AddFiles(), static_cast<int>(c.entries.size()));
     EXPECT_TRUE(zip.FileSpecs.empty());
     const auto entries = ReadArchive(zipPath);
