@@ -15,13 +15,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 jobs=${FUZZ_JOBS:-2}
 
-# Executions per target, so that each takes one to three minutes on one core.
+# Executions per target, so that each takes two to five minutes on a busy
+# core (the settings reader reads its file at each look-up; a PVO run writes,
+# zips and tries its upload).
 runs_for() {
   case $1 in
-    settings_fuzz) echo 200000 ;;
-    cp1252_fuzz) echo 2000000 ;;
-    text_rewrite_fuzz) echo 2000000 ;;
-    xml_cursor_fuzz) echo 200000 ;;
+    settings_fuzz) echo 60000 ;;
+    cp1252_fuzz) echo 1000000 ;;
+    text_rewrite_fuzz) echo 300000 ;;
+    xml_cursor_fuzz) echo 400000 ;;
     pvo_feed_fuzz) echo 15000 ;;
     *) echo 10000 ;;
   esac
