@@ -38,11 +38,12 @@ fi
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 launcher=
 command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DQUORLIX_FUZZ=ON -DQUORLIX_WINDOW=OFF \
-  -DCMAKE_C_COMPILER=/usr/bin/clang -DCMAKE_CXX_COMPILER=/usr/bin/clang++ $launcher >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 2; }
+  -DCMAKE_C_COMPILER=/usr/bin/clang -DCMAKE_CXX_COMPILER=/usr/bin/clang++ $launcher >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 2; }
 # shellcheck disable=SC2086
-cmake --build "$build" -j"$jobs" --target $targets || exit 2
+cmake --build "$build" -j"$jobs" --target $targets >"$build/build.log" 2>&1 || { tail -n 30 "$build/build.log"; exit 2; }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
