@@ -1019,7 +1019,13 @@ class StreamedWriter {
       const int type = xmlTextReaderNodeType(reader);
       const int depth = xmlTextReaderDepth(reader);
       if (type == XML_READER_TYPE_DOCUMENT_TYPE) return false;
-      if (!declared_) Declare(xmlTextReaderCurrentDoc(reader));
+      if (!declared_) {
+        // The document is taken from the node, not asked of the reader:
+        // a reader asked for its document keeps every node it has read.
+        const xmlNodePtr first = xmlTextReaderCurrentNode(reader);
+        if (!first || !first->doc) return false;
+        Declare(first->doc);
+      }
       if (type == XML_READER_TYPE_ELEMENT && depth < kWholeDepth) {
         if (!open_.empty()) ElementChild(open_.back());
         xmlNodePtr node = xmlTextReaderCurrentNode(reader);
