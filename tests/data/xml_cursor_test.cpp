@@ -21,11 +21,13 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include "app/error.h"
 #include "platform/win_path.h"
+#include "support/error_of.h"
 #include "support/sandbox.h"
 
 namespace quorlix {
 namespace {
 
+using test::ErrorOf;
 using test::Sandbox;
 
 // A small export: three vehicles, one photo link, blank lines and
@@ -45,15 +47,6 @@ XMLCursorPtr Loaded(const std::string& xml = kExport) {
   auto c = NewXMLCursor();
   c->LoadXML(xml);
   return c;
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 TEST(XmlCursor, NewCursorIsEmptyAndHarmless) {

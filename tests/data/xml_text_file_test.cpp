@@ -7,21 +7,14 @@
 #include "app/error.h"
 #include "data/xml_cursor.h"
 #include "platform/win_path.h"
+#include "support/error_of.h"
 #include "support/sandbox.h"
 
 namespace quorlix {
 namespace {
 
+using test::ErrorOf;
 using test::Sandbox;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 std::string Records(int count) {
   std::string records;

@@ -12,6 +12,7 @@
 #include "app/error.h"
 #include "fields/file_utils.h"
 #include "platform/win_path.h"
+#include "support/error_of.h"
 #include "support/sandbox.h"
 
 namespace quorlix {
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::ErrorOf;
 using test::Sandbox;
 using test::WriteFile;
 
@@ -29,15 +31,6 @@ std::vector<std::string> Listing(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "no error";
 }
 
 TEST(DeleteTree, EmptiesTheTreeKeepsFoldersAndNeverFollowsLinks) {
