@@ -16,6 +16,7 @@
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
@@ -80,6 +81,10 @@ struct XmlDocument {
   void Removed() {
     for (TXMLCursor* c : cursors) Check(c);
     if (holders == 0) FreeRemoved();
+  }
+  // Whether a cursor may stand on, or move to, a node below `top`.
+  bool Reachable(xmlNodePtr top) const {
+    return std::any_of(cursors.begin(), cursors.end(), [&](TXMLCursor* c) { return c->MayReachBelow(top); });
   }
   void Join(TXMLCursor* c) {
     cursors.push_back(c);
@@ -458,6 +463,19 @@ void Serialise(Sink& sink, xmlDocPtr doc, xmlNodePtr node, const char* encoding,
                 (errors.failed ? ": " + Utf8ToAnsi(errors.message) : std::string()));
 }
 
+class StringSink final : public Sink {
+ public:
+  void Write(std::string_view piece) override { text.append(piece); }
+  std::string text;
+};
+
+// What a node serialises to, on its own, in the encoding.
+std::string Serialised(xmlDocPtr doc, xmlNodePtr node, const char* encoding) {
+  StringSink sink;
+  Serialise(sink, doc, node, encoding);
+  return std::move(sink.text);
+}
+
 // Counts the bytes, so that the text can be made in a buffer of its size.
 class CountingSink final : public Sink {
  public:
@@ -637,10 +655,47 @@ bool TXMLCursor::MayReachRemoved() const {
   return !std::all_of(fixed_.begin(), fixed_.end(), Attached);
 }
 
+bool TXMLCursor::MayReachBelow(xmlNodePtr top) const {
+  // Nodes are never moved: a node is below `top` while its parent is `top`
+  // or below it.
+  const auto within = [top](xmlNodePtr n) {
+    for (; n; n = n->parent)
+      if (n == top) return true;
+    return false;
+  };
+  const auto below = [&](xmlNodePtr n) { return within(n->parent); };
+  if (node_ && below(node_)) return true;
+  switch (kind_) {
+    case Kind::None:
+      return false;
+    case Kind::Live:
+      return within(parent_);
+    case Kind::Fixed:
+      break;
+  }
+  if (fixed_.size() <= kNodesLookedAt) return std::any_of(fixed_.begin(), fixed_.end(), below);
+  if (!fixedParentsGathered_) {
+    fixedParentsGathered_ = true;
+    for (xmlNodePtr n : fixed_) {
+      if (!n->parent || std::find(fixedParents_.begin(), fixedParents_.end(), n->parent) != fixedParents_.end())
+        continue;
+      if (fixedParents_.size() == kNodesLookedAt) {
+        fixedParentsUnknown_ = true;
+        fixedParents_.clear();
+        break;
+      }
+      fixedParents_.push_back(n->parent);
+    }
+  }
+  return fixedParentsUnknown_ || std::any_of(fixedParents_.begin(), fixedParents_.end(), within);
+}
+
 void TXMLCursor::SetDocument(std::shared_ptr<XmlDocument> doc) {
   if (doc_) doc_->Leave(this);
   doc_ = std::move(doc);
   fixed_.clear();
+  fixedParents_.clear();
+  fixedParentsGathered_ = fixedParentsUnknown_ = false;
   parent_ = nullptr;
   kind_ = Kind::None;
   if (xmlNodePtr root = xmlDocGetRootElement(doc_->doc)) {
@@ -831,6 +886,54 @@ XMLCursorPtr TXMLCursor::AppendChild(const std::string& name, const std::string&
   return result;
 }
 
+namespace {
+
+// Whether an attribute below the node holds a character outside ASCII.
+bool HasWideAttribute(xmlNodePtr node) {
+  for (xmlNodePtr n = node; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    for (xmlAttrPtr a = n->properties; a; a = a->next)
+      for (xmlNodePtr t = a->children; t; t = t->next)
+        if (t->content && std::any_of(t->content, t->content + xmlStrlen(t->content), [](xmlChar c) { return c >= 0x80; }))
+          return true;
+    if (HasWideAttribute(n->children)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TXMLCursor::FreezeChildren() {
+  xmlNodePtr current = Editable();
+  if (!current || current->type != XML_ELEMENT_NODE || !current->children) return;
+  // In a document that names no encoding the library writes a character
+  // outside ASCII in an attribute as itself in the whole document but as a
+  // reference in a node on its own: such children stay as they are.
+  if (!doc_->doc->encoding && HasWideAttribute(current->children)) return;
+  // The children's own serialisation, escaped as this document escapes
+  // (UTF-8, as the document holds its texts), becomes one text that the
+  // library writes without escaping it again: through whatever encoding a
+  // later Save or XMLText uses, it comes out as the children would.
+  std::string written;
+  for (xmlNodePtr child = current->children; child; child = child->next)
+    written += Serialised(doc_->doc, child, "UTF-8");
+  xmlNodePtr frozen = xmlNewDocTextLen(doc_->doc, X(written), int(written.size()));
+  if (!frozen) throw Error("Out of memory freezing an element's children");
+  frozen->name = xmlStringTextNoenc;
+  // The children go at once unless a cursor may still come to them.
+  const bool reachable = doc_->Reachable(current);
+  while (xmlNodePtr child = current->children) {
+    if (reachable) {
+      doc_->Detach(child);
+    } else {
+      xmlUnlinkNode(child);
+      xmlFreeNode(child);
+    }
+  }
+  doc_->Attach(current, frozen);
+  if (reachable) doc_->Removed();
+}
+
 void TXMLCursor::Delete() {
   xmlNodePtr current = Editable();
   if (!current) return;
@@ -954,17 +1057,6 @@ class TempSink final : public Sink {
  private:
   std::FILE* file_;
 };
-
-// What a node serialises to, on its own, in the encoding.
-std::string Serialised(xmlDocPtr doc, xmlNodePtr node, const char* encoding) {
-  class StringSink final : public Sink {
-   public:
-    void Write(std::string_view piece) override { text.append(piece); }
-    std::string text;
-  } sink;
-  Serialise(sink, doc, node, encoding);
-  return sink.text;
-}
 
 // Serialises the document that a reader delivers, one child of the root
 // element at a time, as Save serialises the whole document. Returns false,
@@ -1121,11 +1213,7 @@ class StreamedWriter {
       xmlDocPtr empty = xmlNewDoc(doc->version ? doc->version : X("1.0"));
       empty->standalone = doc->standalone;
       empty->encoding = xmlStrdup(X(encoding_));
-      class StringSink final : public Sink {
-       public:
-        void Write(std::string_view piece) override { text.append(piece); }
-        std::string text;
-      } sink;
+      StringSink sink;
       try {
         Serialise(sink, empty, nullptr, encoding_.c_str(), true);
       } catch (...) {

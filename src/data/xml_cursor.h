@@ -59,6 +59,11 @@ class IXMLCursor {
   // Appends an element as the current node's last child (or as the root of
   // a new document) and returns a cursor standing on it.
   virtual XMLCursorPtr AppendChild(const std::string& name, const std::string& value) = 0;
+  // Turns the current node's children into their written form: Save and
+  // XMLText write them byte for byte as before, but selections and values
+  // no longer see them, and they take a small part of the memory. For large
+  // blocks that are built to be written and never read again.
+  virtual void FreezeChildren() = 0;
   // Removes the current node with its subtree from the document. A fixed
   // selection keeps its length and the cursor its position, so Next moves
   // on to the following node; a live child list closes up behind it. The
@@ -100,6 +105,7 @@ class TXMLCursor final : public IXMLCursor {
   void SetValue(const std::string& name, const std::string& value) override;
   void SetAttribute(const std::string& name, const std::string& value) override;
   XMLCursorPtr AppendChild(const std::string& name, const std::string& value) override;
+  void FreezeChildren() override;
   void Delete() override;
   std::uint64_t DocumentVersion() const override;
   std::string XMLText() override;
@@ -113,6 +119,8 @@ class TXMLCursor final : public IXMLCursor {
   // Whether this cursor may stand on, or move to, a node removed from the
   // document (or on a node inside one); erring on the side of yes.
   bool MayReachRemoved() const;
+  // Whether this cursor may stand on, or move to, a node below `top`.
+  bool MayReachBelow(_xmlNode* top) const;
   // The node at an index of the selection.
   _xmlNode* NodeAt(int index) const;
   // Where Delete leaves the cursor, by the kind of its selection.
@@ -134,6 +142,10 @@ class TXMLCursor final : public IXMLCursor {
   std::uint64_t nodeStamp_ = 0;
   // Counted among the cursors that keep the document's removed nodes.
   bool holdsRemoved_ = false;
+  // The parents of a long fixed selection's nodes, gathered when first
+  // asked for; unknown when there are too many to look at.
+  mutable std::vector<_xmlNode*> fixedParents_;
+  mutable bool fixedParentsGathered_ = false, fixedParentsUnknown_ = false;
 };
 
 // A new, empty cursor.

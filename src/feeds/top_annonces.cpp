@@ -159,6 +159,9 @@ void VehiclePass(Run& run, IXMLCursor& vehicles) {
     std::string labels;
     vo.SetValue("texte", EquipmentText(vo, labels));
     AddComplements(vo, *complements, labels);
+    // Fifty elements a vehicle that are only ever written: kept as their
+    // text, they no longer make the document several times its size.
+    complements->FreezeChildren();
   });
 }
 

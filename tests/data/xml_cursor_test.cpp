@@ -240,6 +240,49 @@ TEST(XmlCursor, AppendChildBuildsLiveListsAndNewDocuments) {
   EXPECT_EQ(ErrorOf([&] { none->AppendChild("a", ""); }), "TXMLCursor.AppendChild - EOF");
 }
 
+// Frozen children are written byte for byte as the elements were, in every
+// encoding a document may be saved in, with values that need escaping or
+// that the encoding cannot hold. Where the library would write an attribute
+// differently in a node of its own (outside ASCII, no encoding named), the
+// children stay elements.
+TEST(XmlCursor, FrozenChildrenAreWrittenAsTheElementsWere) {
+  Sandbox box;
+  const std::string values[] = {"", "plain", "a<b>&c\"d'e", "line\r\nfeed\ttab", "5€ é ŒœŸ", "]]> &amp;"};
+  for (const std::string decl : {"", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+                                 "<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+                                 "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>"}) {
+    for (const std::string attribute : {"<\"&\t\r\n", "é"}) {
+      SCOPED_TRACE(decl + " / " + attribute);
+      const bool freezes = attribute != "é" || decl.find("encoding") != std::string::npos;
+      std::string written[2], texts[2];
+      for (int frozen = 0; frozen < 2; ++frozen) {
+        auto doc = Loaded(decl + "<document><DataVO><idVO>1</idVO><complements>kept &amp; <c>x</c></complements>"
+                                 "<after/></DataVO></document>");
+        auto complements = doc->Select("//complements");
+        auto standing = complements->Select("c");
+        int type = 0;
+        for (const std::string& value : values)
+          complements->AppendChild("complement", value)->SetAttribute("type", std::to_string(++type) + attribute);
+        if (frozen) {
+          complements->FreezeChildren();
+          EXPECT_EQ(complements->Select("c")->Count(), freezes ? 0 : 1);
+          // A cursor that stood on a child still reads it.
+          EXPECT_EQ(standing->GetValue("."), "x");
+        }
+        // Later edits around the block keep their places.
+        complements->AppendChild("complement", "late")->SetAttribute("type", "L");
+        doc->Select("//DataVO")->SetValue("after", "set");
+        doc->Save("C:\\out\\f.xml");
+        written[frozen] = Sandbox::ReadWin("C:\\out\\f.xml");
+        texts[frozen] = doc->XMLText();
+      }
+      EXPECT_EQ(written[1], written[0]);
+      EXPECT_EQ(texts[1], texts[0]);
+    }
+  }
+}
+
 TEST(XmlCursor, XmlTextOfDocumentAndRecord) {
   auto doc = Loaded();
   const std::string text = doc->XMLText();
@@ -450,6 +493,46 @@ TEST(XmlCursorRemoved, ARemovedRecordReachedAfterItsRemovalIsKept) {
   EXPECT_GT(HeapInUse() + kBig / 2, removed);
   field.reset();
   EXPECT_LT(HeapInUse() + kBig / 2, removed);
+}
+
+// Forty records, each with a block of 500 small elements: far more memory
+// as elements than as their text.
+XMLCursorPtr LoadedWithBlocks() {
+  std::string block;
+  for (int n = 0; n < 500; ++n) block += "<e t=\"" + std::to_string(n) + "\">v</e>";
+  std::string xml = "<document><DataVOS>";
+  for (int id = 1; id <= 40; ++id) xml += "<DataVO><idVO>" + std::to_string(id) + "</idVO><b>" + block + "</b></DataVO>";
+  return Loaded(xml + "</DataVOS></document>");
+}
+
+// Returns the record selection, at its end.
+XMLCursorPtr FreezeEveryBlock(IXMLCursor& doc) {
+  auto records = doc.Select("/document/DataVOS/DataVO");
+  for (; !records->Eof(); records->Next()) records->Select("b")->FreezeChildren();
+  return records;
+}
+
+TEST(XmlCursorRemoved, FrozenChildrenGoAtOnceUnlessACursorMayComeToThem) {
+  auto doc = LoadedWithBlocks();
+  const std::string before = doc->XMLText();
+  const std::size_t loaded = HeapInUse();
+  // The long record selection above the blocks does not keep them.
+  const auto records = FreezeEveryBlock(*doc);
+  EXPECT_LT(HeapInUse() * 2, loaded) << "the frozen elements are still held";
+  EXPECT_EQ(doc->XMLText(), before);
+
+  // A long selection of the elements themselves keeps them until it goes.
+  doc = LoadedWithBlocks();
+  auto elements = doc->Select("//b/e");
+  ASSERT_EQ(elements->Count(), 20000);
+  FreezeEveryBlock(*doc);
+  elements->Last();
+  EXPECT_EQ(elements->GetValue("@t"), "499");
+  EXPECT_EQ(doc->Select("//b/e")->Count(), 0);
+  EXPECT_EQ(doc->XMLText(), before);
+  const std::size_t held = HeapInUse();
+  elements.reset();
+  EXPECT_LT(HeapInUse() * 2, held) << "the frozen elements outlive the last cursor that reached them";
 }
 
 TEST(XmlCursorRemoved, ALiveListFreesWhatItRemovesAtOnce) {
