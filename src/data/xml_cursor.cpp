@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,7 @@
 
 #include "app/error.h"
 #include "platform/cp1252.h"
+#include "platform/memory.h"
 #include "platform/win_path.h"
 
 namespace quorlix {
@@ -56,6 +58,9 @@ struct XmlDocument {
     FreeRemoved();
     xmlXPathFreeContext(xpath);
     xmlFreeDoc(doc);
+    // Its nodes' memory goes back to the system, so that the texts made
+    // from a large document do not come on top of it.
+    ReturnFreedMemory();
   }
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
@@ -70,6 +75,17 @@ struct XmlDocument {
   }
   void Attach(xmlNodePtr parent, xmlNodePtr child) {
     xmlAddChild(parent, child);
+    ++stamp;
+    Changed();
+  }
+  // Links a new node in before `next` (at the end for none), never merged
+  // into a text beside it as the library's own insertions would.
+  void Insert(xmlNodePtr parent, xmlNodePtr next, xmlNodePtr n) {
+    n->parent = parent;
+    n->next = next;
+    n->prev = next ? next->prev : parent->last;
+    (n->prev ? n->prev->next : parent->children) = n;
+    (next ? next->prev : parent->last) = n;
     ++stamp;
     Changed();
   }
@@ -235,6 +251,22 @@ xmlDocPtr ReadWithoutSizeLimits(std::string_view bytes, const std::string& baseU
   return doc;
 }
 
+// A parsed document made ready for the cursors.
+std::shared_ptr<XmlDocument> Prepared(xmlDocPtr doc) {
+  auto result = std::make_shared<XmlDocument>(doc);
+  if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
+    std::vector<xmlNodePtr> blanks;
+    DropBlankText(root, blanks);
+    // Prefixes declared on the root element can be used in expressions.
+    for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next)
+      if (ns->prefix) xmlXPathRegisterNs(result->xpath, ns->prefix, ns->href);
+  }
+  // Numbers the elements in document order, so that sorting a large
+  // selection costs one comparison per pair instead of a walk.
+  xmlXPathOrderDocElems(doc);
+  return result;
+}
+
 // Parses UTF-8 (or, from a file, the bytes in their declared encoding).
 // A parse error raises the message "Error <code> on line <l>, char <c> in
 // "<url>"" + CR LF + the offending line + CR LF + the reason.
@@ -269,19 +301,27 @@ std::shared_ptr<XmlDocument> Parse(std::string_view bytes, const std::string& ur
                 std::to_string(errors.column) + " in \"" + url + "\"\r\n" + SourceLine(bytes, errors.line, errors.column) +
                 "\r\n" + Utf8ToAnsi(errors.message));
   }
-  auto result = std::make_shared<XmlDocument>(doc);
-  if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
-    std::vector<xmlNodePtr> blanks;
-    DropBlankText(root, blanks);
-    // Prefixes declared on the root element can be used in expressions.
-    for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next)
-      if (ns->prefix) xmlXPathRegisterNs(result->xpath, ns->prefix, ns->href);
-  }
-  // Numbers the elements in document order, so that sorting a large
-  // selection costs one comparison per pair instead of a walk.
-  xmlXPathOrderDocElems(doc);
-  return result;
+  return Prepared(doc);
 }
+
+// A file parsed as the parser reads it, so that a large file is never held
+// whole beside its document; null when the parser refuses it, for the
+// whole-file road to retry and to report.
+std::shared_ptr<XmlDocument> ParseFile(const std::filesystem::path& native) {
+  xmlInitParser();
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  xmlDocPtr doc = nullptr;
+  ErrorCapture errors;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) doc = xmlReadFd(fd, native.c_str(), nullptr, kParseOptions);
+  ::close(fd);
+  if (doc && errors.failed) {
+    xmlFreeDoc(std::exchange(doc, nullptr));
+  }
+  return doc ? Prepared(doc) : nullptr;
+}
+
 
 // The encoding named by the declaration at the start of a text; empty when
 // there is no declaration or it names none.
@@ -448,19 +488,26 @@ class Sink {
   std::optional<std::string> failure_;
 };
 
-// Serialises a node, or the whole document (with the library's own
-// declaration only when asked), without indentation.
-void Serialise(Sink& sink, xmlDocPtr doc, xmlNodePtr node, const char* encoding, bool declaration = false) {
+// Writes what `write` puts into a save context of the encoding.
+template <class Write>
+void SerialiseWith(Sink& sink, const char* encoding, bool declaration, Write write) {
   ErrorCapture errors;
   xmlSaveCtxtPtr save = xmlSaveToIO(&Sink::Callback, nullptr, &sink, encoding,
                                     (declaration ? 0 : XML_SAVE_NO_DECL) | XML_SAVE_AS_XML);
   if (!save) throw Error(std::string("Unsupported encoding \"") + encoding + "\"");
-  const long written = node ? xmlSaveTree(save, node) : xmlSaveDoc(save, doc);
+  const long written = write(save);
   const int closed = xmlSaveClose(save);
   if (sink.Failure()) throw Error(*sink.Failure());
   if (written < 0 || closed < 0 || errors.failed)
     throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\"" +
                 (errors.failed ? ": " + Utf8ToAnsi(errors.message) : std::string()));
+}
+
+// Serialises a node, or the whole document (with the library's own
+// declaration only when asked), without indentation.
+void Serialise(Sink& sink, xmlDocPtr doc, xmlNodePtr node, const char* encoding, bool declaration = false) {
+  SerialiseWith(sink, encoding, declaration,
+                [&](xmlSaveCtxtPtr save) { return node ? xmlSaveTree(save, node) : xmlSaveDoc(save, doc); });
 }
 
 class StringSink final : public Sink {
@@ -710,9 +757,13 @@ void TXMLCursor::Load(const std::string& fileName) {
   const bool exists = FileExists(fileName);
   try {
     const std::filesystem::path native = NativePath(fileName);
-    std::string bytes;
-    ReadWholeFile(native, fileName, bytes);
-    SetDocument(Parse(bytes, fileName, native.string(), 0));
+    if (auto doc = ParseFile(native)) {
+      SetDocument(std::move(doc));
+    } else {
+      std::string bytes;
+      ReadWholeFile(native, fileName, bytes);
+      SetDocument(Parse(bytes, fileName, native.string(), 0));
+    }
   } catch (const Error& e) {
     const std::string prefix = exists ? "TXMLCursor.Load FileName: \"" + fileName + "\""
                                       : "TXMLCursor.Load FileName[" + fileName + "] does not exists";
@@ -903,34 +954,48 @@ bool HasWideAttribute(xmlNodePtr node) {
 
 }  // namespace
 
-void TXMLCursor::FreezeChildren() {
+void TXMLCursor::FreezeChildren(const std::function<bool(const std::string&)>& keep) {
   xmlNodePtr current = Editable();
   if (!current || current->type != XML_ELEMENT_NODE || !current->children) return;
   // In a document that names no encoding the library writes a character
   // outside ASCII in an attribute as itself in the whole document but as a
   // reference in a node on its own: such children stay as they are.
   if (!doc_->doc->encoding && HasWideAttribute(current->children)) return;
-  // The children's own serialisation, escaped as this document escapes
-  // (UTF-8, as the document holds its texts), becomes one text that the
-  // library writes without escaping it again: through whatever encoding a
-  // later Save or XMLText uses, it comes out as the children would.
-  std::string written;
-  for (xmlNodePtr child = current->children; child; child = child->next)
-    written += Serialised(doc_->doc, child, "UTF-8");
-  xmlNodePtr frozen = xmlNewDocTextLen(doc_->doc, X(written), int(written.size()));
-  if (!frozen) throw Error("Out of memory freezing an element's children");
-  frozen->name = xmlStringTextNoenc;
+  const auto kept = [&](xmlNodePtr n) { return keep && n->type == XML_ELEMENT_NODE && keep(Utf8ToAnsi(C(n->name))); };
   // The children go at once unless a cursor may still come to them.
   const bool reachable = doc_->Reachable(current);
-  while (xmlNodePtr child = current->children) {
-    if (reachable) {
-      doc_->Detach(child);
-    } else {
-      xmlUnlinkNode(child);
-      xmlFreeNode(child);
+  for (xmlNodePtr first = current->children; first;) {
+    if (kept(first)) {
+      first = first->next;
+      continue;
     }
+    xmlNodePtr end = first;
+    while (end && !kept(end)) end = end->next;
+    // The run's own serialisation, escaped as this document escapes (UTF-8,
+    // as the document holds its texts), becomes one text that the library
+    // writes without escaping it again: through whatever encoding a later
+    // Save or XMLText uses, it comes out as the children would.
+    StringSink written;
+    SerialiseWith(written, "UTF-8", false, [&](xmlSaveCtxtPtr save) {
+      for (xmlNodePtr n = first; n != end; n = n->next)
+        if (xmlSaveTree(save, n) < 0) return -1L;
+      return 0L;
+    });
+    xmlNodePtr frozen = xmlNewDocTextLen(doc_->doc, X(written.text), int(written.text.size()));
+    if (!frozen) throw Error("Out of memory freezing an element's children");
+    frozen->name = xmlStringTextNoenc;
+    while (first != end) {
+      xmlNodePtr n = std::exchange(first, first->next);
+      if (reachable) {
+        doc_->Detach(n);
+      } else {
+        xmlUnlinkNode(n);
+        xmlFreeNode(n);
+      }
+    }
+    doc_->Insert(current, end, frozen);
+    first = end;
   }
-  doc_->Attach(current, frozen);
   if (reachable) doc_->Removed();
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,11 +60,13 @@ class IXMLCursor {
   // Appends an element as the current node's last child (or as the root of
   // a new document) and returns a cursor standing on it.
   virtual XMLCursorPtr AppendChild(const std::string& name, const std::string& value) = 0;
-  // Turns the current node's children into their written form: Save and
-  // XMLText write them byte for byte as before, but selections and values
-  // no longer see them, and they take a small part of the memory. For large
-  // blocks that are built to be written and never read again.
-  virtual void FreezeChildren() = 0;
+  // Turns the current node's children, but the elements `keep` names, into
+  // their written form: Save and XMLText write them byte for byte as before,
+  // but selections and values no longer see them, and they take a small
+  // part of the memory. For large blocks that are built to be written and
+  // never read again.
+  virtual void FreezeChildren(const std::function<bool(const std::string& name)>& keep) = 0;
+  void FreezeChildren() { FreezeChildren(nullptr); }
   // Removes the current node with its subtree from the document. A fixed
   // selection keeps its length and the cursor its position, so Next moves
   // on to the following node; a live child list closes up behind it. The
@@ -105,7 +108,8 @@ class TXMLCursor final : public IXMLCursor {
   void SetValue(const std::string& name, const std::string& value) override;
   void SetAttribute(const std::string& name, const std::string& value) override;
   XMLCursorPtr AppendChild(const std::string& name, const std::string& value) override;
-  void FreezeChildren() override;
+  using IXMLCursor::FreezeChildren;
+  void FreezeChildren(const std::function<bool(const std::string& name)>& keep) override;
   void Delete() override;
   std::uint64_t DocumentVersion() const override;
   std::string XMLText() override;

@@ -283,6 +283,31 @@ TEST(XmlCursor, FrozenChildrenAreWrittenAsTheElementsWere) {
   }
 }
 
+// The elements kept out of the freeze stay readable and editable in their
+// places; the runs between them are written as they were.
+TEST(XmlCursor, FreezingKeepsTheNamedElements) {
+  Sandbox box;
+  std::string written[2];
+  for (int frozen = 0; frozen < 2; ++frozen) {
+    auto doc = Loaded("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><document><DataVO><idVO>7</idVO>"
+                      "<a>x &amp; y</a>free text<p1/><b t=\"1\"><i>\xE9</i></b><p2>old</p2><c/></DataVO></document>");
+    auto record = doc->Select("//DataVO");
+    if (frozen) {
+      record->FreezeChildren([](const std::string& name) { return name == "idVO" || name.rfind("p", 0) == 0; });
+      EXPECT_EQ(record->GetValue("a"), "");
+      EXPECT_EQ(record->GetValue("idVO"), "7");
+      EXPECT_EQ(record->GetValue("p2"), "old");
+    }
+    record->SetValue("p1", "€ new");
+    record->SetValue("p2", "");
+    record->SetValue("p3", "added");
+    doc->Save("C:\\out\\k.xml");
+    written[frozen] = Sandbox::ReadWin("C:\\out\\k.xml");
+  }
+  EXPECT_EQ(written[1], written[0]);
+  EXPECT_NE(written[0].find("<p1>&#8364; new</p1>"), std::string::npos) << written[0];
+}
+
 TEST(XmlCursor, XmlTextOfDocumentAndRecord) {
   auto doc = Loaded();
   const std::string text = doc->XMLText();
