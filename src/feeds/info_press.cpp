@@ -170,6 +170,10 @@ void WriteRad1Block(IXMLCursor& vo, const Vehicle& v) {
   for (int n = 1; n <= kRad1PhotoSlots; ++n) vo.SetValue("Rad1_photo" + std::to_string(n), "");
 }
 
+bool PhotoWalkFields(const std::string& name) {
+  return name == "idVO" || name.starts_with("photo") || name.starts_with("Rad1_photo");
+}
+
 void VehicleLoop(Run& run, IXMLCursor& vehicles, bool rad1) {
   ForEachVehicle(run, vehicles, [&](IXMLCursor& vo) {
     Vehicle v = ReadVehicle(run, vo);
@@ -179,6 +183,9 @@ void VehicleLoop(Run& run, IXMLCursor& vehicles, bool rad1) {
     vo.SetValue("telephone", ReplaceStr(v.phone, ".", ""));
     vo.SetValue("Garantie", Trim(vo.GetValue("Garantie")));
     if (rad1) WriteRad1Block(vo, v);
+    // The record is only written from here on, but for what the photo walk
+    // reads and fills: the rest is kept as its text, a part of the memory.
+    vo.FreezeChildren(PhotoWalkFields);
   });
 }
 

@@ -194,6 +194,13 @@ void RewriteVehicle(Run& run, IXMLCursor& record) {
 
 // --- Exclusions and photos ---------------------------------------------------
 
+// The record fields the two passes below read or set.
+bool ExclusionAndPhotoFields(const std::string& name) {
+  static const char* const kFields[] = {"idVO", "FlagExclusion", "vMarque", "xMarque", "remise", "TypeVO", "InfoVille"};
+  return name.starts_with("IDPHOTO") ||
+         std::any_of(std::begin(kFields), std::end(kFields), [&](const char* field) { return name == field; });
+}
+
 // The vehicles found by idVO as "/document/DataVOS/DataVO[idVO=" + id + "]"
 // finds them (the first match), without a query over every vehicle per id.
 class Vehicles {
@@ -384,7 +391,13 @@ void ExportSitAutoPro(Run& run) {
     // The selections go with this block: once the document is reloaded from
     // its text, nothing keeps the first one in memory.
     auto records = SelectVehicles(run, *document);
-    ForEachVehicle(run, *records, [&](IXMLCursor& record) { RewriteVehicle(run, record); });
+    ForEachVehicle(run, *records, [&](IXMLCursor& record) {
+      RewriteVehicle(run, record);
+      // The record is only written from here on, but for what the exclusions
+      // and the photos read and set: the rest is kept as its text, a part of
+      // the memory.
+      record.FreezeChildren(ExclusionAndPhotoFields);
+    });
     Vehicles vehicles(*document);
     MarkExclusions(run, *document, vehicles);
     maxSlots = AttachPhotos(run, *document, vehicles);
