@@ -1043,6 +1043,9 @@ std::string TXMLCursor::XMLText() {
   if (!node_) return {};
   xmlDocPtr doc = doc_->doc;
   if (node_->parent && node_->parent->parent) return SerialiseAnsi(doc, node_, "");
+  // The whole text is one large block: what the edits freed in small pieces
+  // cannot hold it, so that goes back to the system first.
+  ReturnFreedMemory();
   return SerialiseAnsi(doc, nullptr, HasDeclaration(doc) ? "<?xml version=\"1.0\"?>\n" : "");
 }
 

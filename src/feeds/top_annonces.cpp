@@ -151,17 +151,17 @@ std::string EquipmentText(IXMLCursor& vo, std::string& labels) {
 
 void VehiclePass(Run& run, IXMLCursor& vehicles) {
   ForEachVehicle(run, vehicles, [](IXMLCursor& vo) {
-    const XMLCursorPtr complements = vo.Select("complements");
     const std::string infoVille = vo.GetValue("InfoVille");
     SubstituteSiteContactByTown(vo, {"InfoVille", "tel_agence", "email"});
     vo.SetValue("reference", Copy(infoVille, 1, 2) + "-" + vo.GetValue("reference"));
     vo.SetValue("accroche_url", vo.GetValue("marque") + " " + vo.GetValue("MODELEVERSION"));
     std::string labels;
     vo.SetValue("texte", EquipmentText(vo, labels));
-    AddComplements(vo, *complements, labels);
-    // Fifty elements a vehicle that are only ever written: kept as their
-    // text, they no longer make the document several times its size.
-    complements->FreezeChildren();
+    AddComplements(vo, *vo.Select("complements"), labels);
+    // The record, with its fifty complements, is only written from here on
+    // but for what the photo pass reads and fills: the rest is kept as its
+    // text, a small part of the memory.
+    vo.FreezeChildren([](const std::string& name) { return name == "idVO" || name.starts_with("NOMPHOTO"); });
   });
 }
 
