@@ -58,9 +58,6 @@ struct XmlDocument {
     FreeRemoved();
     xmlXPathFreeContext(xpath);
     xmlFreeDoc(doc);
-    // Its nodes' memory goes back to the system, so that the texts made
-    // from a large document do not come on top of it.
-    ReturnFreedMemory();
   }
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
@@ -1073,6 +1070,11 @@ void TXMLCursor::Save(const std::string& fileName) {
   } catch (const Error& e) {
     throw Error("TXMLCursor.Save FileName: \"" + fileName + "\"\r\n" + e.what());
   }
+}
+
+void ReleaseDocument(XMLCursorPtr& cursor) {
+  cursor.reset();
+  ReturnFreedMemory();
 }
 
 // --- A document text written without its whole document ----------------------

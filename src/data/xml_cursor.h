@@ -155,6 +155,11 @@ class TXMLCursor final : public IXMLCursor {
 // A new, empty cursor.
 inline XMLCursorPtr NewXMLCursor() { return std::make_shared<TXMLCursor>(); }
 
+// Lets the cursor go and, with it, its document when no other cursor holds
+// it: the document's memory then goes back to the system, so that the large
+// texts made after it do not come on top of the many small blocks it held.
+void ReleaseDocument(XMLCursorPtr& cursor);
+
 // A document text written as LoadXML followed by Save writes it, without the
 // whole document in memory: the root element's children are parsed, written
 // (into an unnamed temporary file) and let go one at a time. A text that

@@ -233,7 +233,7 @@ void ExportAutoScout24(Run& run) {
   // photos is built without them.
   photoLinks = {};
   vehicles.reset();
-  document.reset();
+  ReleaseDocument(document);
   std::string().swap(text);
   state.ZipPath = QuorlixTempDir() + "\\" + state.ClientName + ".zip";
   BuildFeedArchive(run, {state.WorkDir + "\\*.*"});

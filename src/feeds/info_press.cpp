@@ -289,7 +289,7 @@ void ExportInfoPress(Run& run, const std::string& displayName) {
   // From here on only the text goes on: each stage is checked and written
   // as a reloaded document would be, without a document of the whole.
   std::string text = document->XMLText();
-  document.reset();
+  ReleaseDocument(document);
   XMLTextFile(text).Save(outputFile);
 
   text = DeliveryRewrites(rad1).Apply(std::move(text));

@@ -106,7 +106,7 @@ void ExportParuVendu(Run& run, const std::string& workingName) {
   // Only the text goes on: the edited document is let go before the
   // portal's document is parsed, so a large export is never held twice.
   vehicles.reset();
-  document.reset();
+  ReleaseDocument(document);
   text = RewriteForPortal(std::move(text));
   WriteLog(run, "Result : ", text);
   WriteLog(run, "Après Replacements");

@@ -416,7 +416,7 @@ void ExportSitAutoPro(Run& run) {
     // Each document goes before the next is parsed or the text rewritten,
     // so that a large export is never held twice.
     std::string text = document->XMLText();
-    document.reset();
+    ReleaseDocument(document);
     XMLTextFile(text).Save(fullFile);
     text = PostProcessFullFile(std::move(text), maxSlots);
     SaveTextFile(fullFile, text);

@@ -101,7 +101,7 @@ void ExportClientFiles(Run& run, XMLCursorPtr document, const std::string& fullF
   std::vector<std::pair<std::string, std::string>> records;
   for (auto accounts = document->Select("/document/COORDONNEESS/COORDONNEES"); !accounts->Eof(); accounts->Next())
     records.emplace_back(TypeOf(*accounts), accounts->GetValue("CODECLIENT"));
-  document.reset();
+  ReleaseDocument(document);
 
   for (const auto& [type, code] : records) {
     state.ClientSuffix = " - " + code;
@@ -159,7 +159,7 @@ void ExportClientFiles(Run& run, XMLCursorPtr document, const std::string& fullF
     // The account's document goes before its portal text is checked and
     // written, which needs no document of the whole.
     std::string text = PortalText(copy->XMLText(), code);
-    copy.reset();
+    ReleaseDocument(copy);
     const XMLTextFile portal(text);
     std::string().swap(text);
     portal.Save(workDir + fileResult);

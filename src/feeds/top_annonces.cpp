@@ -255,7 +255,7 @@ void ExportTopAnnonces(Run& run) {
   // From here on only the text goes on: each stage is checked and written
   // as a reloaded document would be, without a document of the whole.
   std::string text = document->XMLText();
-  document.reset();
+  ReleaseDocument(document);
   XMLTextFile(text).Save(fullFile);
 
   text = PhotoRewrites().Apply(std::move(text));
