@@ -16,8 +16,9 @@ namespace {
 
 // Writes the pieces one after the other, so that a long line is never
 // joined into one more copy of itself.
-void WriteFile(const std::string& path, const char* mode, std::initializer_list<std::string_view> pieces) {
-  std::FILE* f = std::fopen(NativePath(path).c_str(), mode);
+void WriteFile(const std::filesystem::path& native, const std::string& path, const char* mode,
+               std::initializer_list<std::string_view> pieces) {
+  std::FILE* f = std::fopen(native.c_str(), mode);
   bool ok = f != nullptr;
   for (const std::string_view piece : pieces)
     if (ok && !piece.empty()) ok = std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
@@ -35,7 +36,7 @@ std::string LogFilePath(const Run& run) {
 void WriteLog(Run& run, std::string_view message, std::string_view more) {
   const std::string path = LogFilePath(run);
   if (message.empty() && more.empty()) {
-    WriteFile(path, "wb", {});
+    WriteFile(NativePath(path), path, "wb", {});
     run.view.AddMemoLine("-> ");
     return;
   }
@@ -44,10 +45,12 @@ void WriteLog(Run& run, std::string_view message, std::string_view more) {
   std::string memo;
   memo.reserve(3 + stamp.size() + message.size() + more.size());
   memo.append("-> ").append(stamp).append(message).append(more);
-  WriteFile(path, "ab", {std::string_view(memo).substr(3), "\r\n"});
+  WriteFile(NativePath(path), path, "ab", {std::string_view(memo).substr(3), "\r\n"});
   run.view.AddMemoLine(memo);
 }
 
-void AppendLine(const std::string& path, const std::string& line) { WriteFile(path, "ab", {line, "\r\n"}); }
+void AppendLine(const std::filesystem::path& native, const std::string& path, const std::string& line) {
+  WriteFile(native, path, "ab", {line, "\r\n"});
+}
 
 }  // namespace quorlix

@@ -1,6 +1,8 @@
 // The run log: a time-stamped line to the feed's log file and to the memo.
 #pragma once
 
+#include <filesystem>
+
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,9 @@ std::string LogFilePath(const Run& run);
 // `more` follows the message on the same line: a whole document's text is
 // logged after its lead-in without first being joined to it.
 void WriteLog(Run& run, std::string_view message, std::string_view more = {});
-// Appends the line and CR LF to a file, creating it when missing; raises
-// when the file cannot be written.
-void AppendLine(const std::string& path, const std::string& line);
+// Appends the line and CR LF to the file `path`, found on disk at `native`,
+// creating it when missing; raises, naming `path`, when the file cannot be
+// written.
+void AppendLine(const std::filesystem::path& native, const std::string& path, const std::string& line);
 
 }  // namespace quorlix

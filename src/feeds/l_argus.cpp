@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,20 +66,31 @@ void AddToCodeList(std::string& codeList, const std::string& list) {
 
 // The account files of the run, in the order of their first line. Windows
 // file names ignore letter case, so "ac-nord" and "AC-NORD" share one file.
+// Where the folder and each file lie on disk is worked out once, not for
+// every line: the folder is only looked for again when it has gone.
 class AccountFiles {
  public:
   explicit AccountFiles(std::string workDir) : workDir_(std::move(workDir)) {}
 
   void Append(const std::string& account, const std::string& line) {
+    std::error_code ec;
+    if (folder_.empty() || !std::filesystem::is_directory(folder_, ec)) {
+      if (!DirectoryExists(workDir_)) ForceDirectories(workDir_);
+      folder_ = NativePath(workDir_);
+      files_.clear();
+    }
     const std::string path = workDir_ + "\\" + AccountFileName(account);
-    if (!DirectoryExists(workDir_)) ForceDirectories(workDir_);
-    AppendLine(path, line);
+    auto [file, added] = files_.try_emplace(path);
+    if (added) file->second = NativePath(path);
+    AppendLine(file->second, path, line);
     if (seen_.insert(AnsiUpperCase(path)).second) written_.push_back(path);
   }
   const std::vector<std::string>& Written() const { return written_; }
 
  private:
   std::string workDir_;
+  std::filesystem::path folder_;
+  std::unordered_map<std::string, std::filesystem::path> files_;
   std::unordered_set<std::string> seen_;
   std::vector<std::string> written_;
 };

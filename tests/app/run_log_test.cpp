@@ -5,6 +5,8 @@
 #include "app/error.h"
 #include "app/run.h"
 #include "app/run_log.h"
+#include "platform/win_path.h"
+#include "support/error_of.h"
 #include "support/recording_view.h"
 #include "support/sandbox.h"
 
@@ -63,10 +65,15 @@ TEST_F(RunLog, UnwritableLogRaisesNamingTheFile) {
 }
 
 TEST_F(RunLog, AppendLineAddsPlainLines) {
-  AppendLine("C:\\WINDOWS\\TEMP\\a.csv", "\"x\";\"é\"");
-  AppendLine("C:\\WINDOWS\\TEMP\\a.csv", "2");
-  EXPECT_EQ(test::Sandbox::ReadWin("C:\\WINDOWS\\TEMP\\a.csv"), "\"x\";\"\xE9\"\r\n2\r\n");
+  const std::string path = "C:\\WINDOWS\\TEMP\\a.csv";
+  AppendLine(NativePath(path), path, "\"x\";\"é\"");
+  AppendLine(NativePath(path), path, "2");
+  EXPECT_EQ(test::Sandbox::ReadWin(path), "\"x\";\"\xE9\"\r\n2\r\n");
   EXPECT_TRUE(view.memo.empty());
+  // The error names the Windows path.
+  const std::string folder = "C:\\WINDOWS\\TEMP\\a.csv\\b.csv";
+  EXPECT_EQ(test::ErrorOf([&] { AppendLine(NativePath(folder), folder, "3"); }),
+            "Cannot write the file \"" + folder + "\": Not a directory");
 }
 
 }  // namespace
