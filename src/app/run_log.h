@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-
 #include <string>
 #include <string_view>
 
