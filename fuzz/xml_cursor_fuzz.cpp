@@ -1,9 +1,12 @@
 // The XML cursor on any bytes as a document text. Whatever LoadXML accepts,
 // its XMLText loads again and gives the same text, Save writes it and Load
-// reads the same document back, and the walks the feeds make (every node,
-// its text and its markup) stay inside the document.
+// reads the same document back, the walks the feeds make (every node, its
+// text and its markup) stay inside the document, and frozen records are
+// written byte for byte as they were.
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/error.h"
@@ -26,6 +29,11 @@ bool FeedEncoding(const std::string& xml) {
     for (const char* quote : {"\"", "'"})
       if (declaration.find(std::string(quote) + name + quote, at) != std::string::npos) return true;
   return false;
+}
+
+std::string FileBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace
@@ -57,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Read back in the encodings the feeds write; the library writes more
   // than it reads (UTF-32, EBCDIC, names iconv alone understands).
+  const std::string savedBytes = saved ? FileBytes(file) : std::string();
   if (saved) saved = FeedEncoding(xml);
   if (saved) {
     XMLCursorPtr read = NewXMLCursor();
@@ -78,5 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!children->Eof()) children->Next();
   }
   fuzz::Expect(visited == 200 || visited == nodes->Count(), "a walk visits every node once");
+
+  // Every record frozen, its elements with a name of odd length kept, as
+  // the feeds freeze theirs: the same text and the same file.
+  XMLCursorPtr frozen = NewXMLCursor();
+  frozen->LoadXML(xml);
+  const XMLCursorPtr records = frozen->Select("/*/*");
+  for (; !records->Eof(); records->Next())
+    records->FreezeChildren([](const std::string& name) { return name.size() % 2 == 1; });
+  fuzz::ExpectEqual(frozen->XMLText(), text, "frozen records give the same text");
+  if (!savedBytes.empty()) {
+    const std::string frozenFile = (fuzz::TempFolder() / "frozen.xml").string();
+    frozen->Save(frozenFile);
+    fuzz::ExpectEqual(FileBytes(frozenFile), savedBytes, "frozen records are saved byte for byte");
+  }
   return 0;
 }
