@@ -942,8 +942,8 @@ bool HasWideAttribute(xmlNodePtr node) {
     if (n->type != XML_ELEMENT_NODE) continue;
     for (xmlAttrPtr a = n->properties; a; a = a->next)
       for (xmlNodePtr t = a->children; t; t = t->next)
-        if (t->content && std::any_of(t->content, t->content + xmlStrlen(t->content), [](xmlChar c) { return c >= 0x80; }))
-          return true;
+        for (const xmlChar* c = t->content; c && *c; ++c)
+          if (*c >= 0x80) return true;
     if (HasWideAttribute(n->children)) return true;
   }
   return false;

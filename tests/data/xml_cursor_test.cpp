@@ -526,7 +526,8 @@ XMLCursorPtr LoadedWithBlocks() {
   std::string block;
   for (int n = 0; n < 500; ++n) block += "<e t=\"" + std::to_string(n) + "\">v</e>";
   std::string xml = "<document><DataVOS>";
-  for (int id = 1; id <= 40; ++id) xml += "<DataVO><idVO>" + std::to_string(id) + "</idVO><b>" + block + "</b></DataVO>";
+  for (int id = 1; id <= 40; ++id)
+    xml += "<DataVO><idVO>" + std::to_string(id) + "</idVO><b>" + block + "</b></DataVO>";
   return Loaded(xml + "</DataVOS></document>");
 }
 
