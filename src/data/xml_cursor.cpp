@@ -1,6 +1,7 @@
 #include "data/xml_cursor.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -507,6 +508,96 @@ void Serialise(Sink& sink, xmlDocPtr doc, xmlNodePtr node, const char* encoding,
                 [&](xmlSaveCtxtPtr save) { return node ? xmlSaveTree(save, node) : xmlSaveDoc(save, doc); });
 }
 
+// Calls `visit` on `first` and every node below it (and on its following
+// siblings and theirs, when asked), attributes included, without recursion.
+// Returns the first node for which `visit` holds, or null.
+template <class Visit>
+xmlNodePtr FindInTree(xmlNodePtr first, bool withSiblings, Visit visit) {
+  const xmlNodePtr scope = first ? first->parent : nullptr;
+  for (xmlNodePtr n = first; n;) {
+    if (visit(n)) return n;
+    if (n->type == XML_ELEMENT_NODE)
+      for (xmlAttrPtr a = n->properties; a; a = a->next)
+        if (visit(reinterpret_cast<xmlNodePtr>(a))) return reinterpret_cast<xmlNodePtr>(a);
+    if (n->type != XML_ENTITY_REF_NODE && n->children) {
+      n = n->children;
+      continue;
+    }
+    while (n->parent != scope && !n->next) n = n->parent;
+    if (n->parent == scope && !withSiblings) return nullptr;
+    n = n->next;
+  }
+  return nullptr;
+}
+
+bool IsAscii(const xmlChar* text) {
+  for (; text && *text; ++text)
+    if (*text >= 0x80) return false;
+  return true;
+}
+
+// Whether a node's name, with its prefix, is plain ASCII.
+bool AsciiName(xmlNodePtr n) {
+  if (n->type == XML_TEXT_NODE || n->type == XML_COMMENT_NODE || n->type == XML_CDATA_SECTION_NODE) return true;
+  return IsAscii(n->name) && (!n->ns || IsAscii(n->ns->prefix));
+}
+
+// The names an encoding can write. The library writes a character its
+// encoding lacks as a character reference, which is no longer a name: the
+// file would not be XML.
+class NameCheck {
+ public:
+  explicit NameCheck(const char* encoding) {
+    const std::string upper = AnsiUpperCase(encoding);
+    if (upper.rfind("UTF-", 0) == 0 || upper.rfind("UCS", 0) == 0) return;  // every character
+    iconv_ = ::iconv_open(encoding, "UTF-8");
+  }
+  ~NameCheck() {
+    if (Active()) ::iconv_close(iconv_);
+  }
+  NameCheck(const NameCheck&) = delete;
+  NameCheck& operator=(const NameCheck&) = delete;
+
+  // The first node below `top` whose name the encoding cannot write, or
+  // null.
+  xmlNodePtr Unwritable(xmlNodePtr top, bool withSiblings) {
+    if (!Active()) return nullptr;
+    return FindInTree(top, withSiblings, [&](xmlNodePtr n) { return !Writable(n); });
+  }
+  // Whether the encoding writes the element's name and its attributes'.
+  bool WritesNamesOf(xmlNodePtr element) {
+    if (!Active()) return true;
+    if (!Writable(element)) return false;
+    for (xmlAttrPtr a = element->properties; a; a = a->next)
+      if (!Writable(reinterpret_cast<xmlNodePtr>(a))) return false;
+    return true;
+  }
+  // Raises when a name below the document's root cannot be written.
+  void Require(xmlDocPtr doc, const char* encoding) {
+    if (xmlNodePtr n = Unwritable(doc->children, true))
+      throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\": the name \"" +
+                  Utf8ToAnsi(C(n->name)) + "\" holds a character it lacks");
+  }
+
+ private:
+  bool Active() const { return iconv_ != reinterpret_cast<iconv_t>(-1); }
+  bool Writable(xmlNodePtr n) {
+    return AsciiName(n) || (Writable(n->name) && (!n->ns || Writable(n->ns->prefix)));
+  }
+  bool Writable(const xmlChar* name) {
+    if (!name || IsAscii(name)) return true;
+    std::string in(C(name));
+    std::string out(in.size() * 4 + 8, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size(), room = out.size();
+    ::iconv(iconv_, nullptr, nullptr, nullptr, nullptr);
+    return ::iconv(iconv_, &from, &left, &to, &room) != static_cast<std::size_t>(-1);
+  }
+
+  iconv_t iconv_ = reinterpret_cast<iconv_t>(-1);
+};
+
 class StringSink final : public Sink {
  public:
   void Write(std::string_view piece) override { text.append(piece); }
@@ -934,30 +1025,23 @@ XMLCursorPtr TXMLCursor::AppendChild(const std::string& name, const std::string&
   return result;
 }
 
-namespace {
-
-// Whether an attribute below the node holds a character outside ASCII.
-bool HasWideAttribute(xmlNodePtr node) {
-  for (xmlNodePtr n = node; n; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    for (xmlAttrPtr a = n->properties; a; a = a->next)
-      for (xmlNodePtr t = a->children; t; t = t->next)
-        for (const xmlChar* c = t->content; c && *c; ++c)
-          if (*c >= 0x80) return true;
-    if (HasWideAttribute(n->children)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void TXMLCursor::FreezeChildren(const std::function<bool(const std::string&)>& keep) {
   xmlNodePtr current = Editable();
   if (!current || current->type != XML_ELEMENT_NODE || !current->children) return;
-  // In a document that names no encoding the library writes a character
-  // outside ASCII in an attribute as itself in the whole document but as a
-  // reference in a node on its own: such children stay as they are.
-  if (!doc_->doc->encoding && HasWideAttribute(current->children)) return;
+  // Children stay as they are when they hold a name outside ASCII (a Save
+  // in an encoding that lacks one of its characters must still find it and
+  // refuse), or, in a document that names no encoding, an attribute outside
+  // ASCII (the library writes it as itself in the whole document but as a
+  // reference in a node on its own).
+  const bool plainAttributes = doc_->doc->encoding != nullptr;
+  if (FindInTree(current->children, true, [&](xmlNodePtr n) {
+        if (n->type != XML_ATTRIBUTE_NODE) return !AsciiName(n);
+        if (plainAttributes) return false;
+        for (xmlNodePtr t = n->children; t; t = t->next)
+          if (!IsAscii(t->content)) return true;
+        return !AsciiName(n);
+      }))
+    return;
   const auto kept = [&](xmlNodePtr n) { return keep && n->type == XML_ELEMENT_NODE && keep(Utf8ToAnsi(C(n->name))); };
   // The children go at once unless a cursor may still come to them.
   const bool reachable = doc_->Reachable(current);
@@ -1058,6 +1142,7 @@ void TXMLCursor::Save(const std::string& fileName) {
       xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(C(doc->encoding));
       if (!handler) throw Error(std::string("Unsupported encoding \"") + C(doc->encoding) + "\"");
       xmlCharEncCloseFunc(handler);
+      NameCheck(C(doc->encoding)).Require(doc, C(doc->encoding));
     }
     FileSink file(NativePath(fileName));
     if (doc->encoding) {
@@ -1135,7 +1220,7 @@ class TempSink final : public Sink {
 // the caller takes the whole document's road for it.
 class StreamedWriter {
  public:
-  StreamedWriter(Sink& out, const std::string& encoding) : out_(out), encoding_(encoding) {}
+  StreamedWriter(Sink& out, const std::string& encoding) : out_(out), encoding_(encoding), names_(Encoding()) {}
 
   bool Write(std::string_view ansi) {
     Utf8Source source{ansi};
@@ -1191,6 +1276,9 @@ class StreamedWriter {
       if (type == XML_READER_TYPE_ELEMENT && depth < kWholeDepth) {
         if (!open_.empty()) ElementChild(open_.back());
         xmlNodePtr node = xmlTextReaderCurrentNode(reader);
+        // A name the encoding lacks a character of: the document's road
+        // refuses it.
+        if (!names_.WritesNamesOf(node)) return false;
         Open element;
         element.startTag = StartTag(node, element.name);
         if (xmlTextReaderIsEmptyElement(reader)) {
@@ -1206,7 +1294,7 @@ class StreamedWriter {
         // A record, a field of an element written tag by tag, or a comment
         // or processing instruction beside the root.
         xmlNodePtr node = xmlTextReaderExpand(reader);
-        if (!node) return false;
+        if (!node || names_.Unwritable(node, false)) return false;
         if (depth == 0) {
           Node(node);
           Raw("\n");
@@ -1345,6 +1433,7 @@ class StreamedWriter {
 
   Sink& out_;
   std::string encoding_;
+  NameCheck names_;
   xmlSaveCtxtPtr save_ = nullptr;
   bool declared_ = false;
   std::vector<Open> open_;

@@ -398,6 +398,20 @@ TEST(XmlCursor, SaveFailures) {
   EXPECT_EQ(ErrorOf([&] { c->Save("C:\\out\\y.xml"); }),
             "TXMLCursor.Save FileName: \"C:\\out\\y.xml\"\r\nUnsupported encoding \"NO-SUCH-CODE\"");
   EXPECT_FALSE(std::filesystem::exists(NativePath("C:\\out\\y.xml")));
+  // A name with a character the encoding lacks would be written as a
+  // character reference, which is no name: the file would not be XML. A
+  // frozen record keeps such a name an element, so it is refused all the
+  // same; a name the encoding can write is written.
+  c->LoadXML("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><r><DataVO><Pr\x88s p=\"1\"/><b/></DataVO></r>");
+  c->Select("DataVO")->FreezeChildren();
+  EXPECT_EQ(ErrorOf([&] { c->Save("C:\\out\\n.xml"); }),
+            "TXMLCursor.Save FileName: \"C:\\out\\n.xml\"\r\nThe document cannot be written in the encoding "
+            "\"ISO-8859-15\": the name \"Pr\x88s\" holds a character it lacks");
+  EXPECT_FALSE(std::filesystem::exists(NativePath("C:\\out\\n.xml")));
+  c->LoadXML("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><r><Pr\xE9s \xE9=\"\x88\"/></r>");
+  c->Save("C:\\out\\n.xml");
+  EXPECT_EQ(Sandbox::ReadWin("C:\\out\\n.xml"),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<r><Pr\xE9s \xE9=\"&#710;\"/></r>\n");
 }
 
 TEST(XmlCursor, LoadErrors) {

@@ -79,6 +79,19 @@ TEST(XmlTextFile, FailsAsLoadXmlAndSaveFail) {
   EXPECT_EQ(ErrorOf([&] { unwritable.Save("C:\\out\\y.xml"); }),
             "TXMLCursor.Save FileName: \"C:\\out\\y.xml\"\r\nUnsupported encoding \"NO-SUCH-CODE\"");
   EXPECT_FALSE(std::filesystem::exists(NativePath("C:\\out\\y.xml")));
+  // A name the declared encoding lacks a character of, in a dataset or in a
+  // record, an element's or an attribute's.
+  for (const std::string text : {"<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><r><Pr\x88s><a/></Pr\x88s></r>",
+                                 "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><r><s><a \x88=\"1\"/></s></r>"}) {
+    SCOPED_TRACE(text);
+    auto cursor = NewXMLCursor();
+    cursor->LoadXML(text);
+    const std::string expected = ErrorOf([&] { cursor->Save("C:\\out\\z.xml"); });
+    EXPECT_NE(expected.find("holds a character it lacks"), std::string::npos) << expected;
+    XMLTextFile named(text);
+    EXPECT_EQ(ErrorOf([&] { named.Save("C:\\out\\z.xml"); }), expected);
+    EXPECT_FALSE(std::filesystem::exists(NativePath("C:\\out\\z.xml")));
+  }
 }
 
 }  // namespace
