@@ -519,7 +519,7 @@ xmlNodePtr FindInTree(xmlNodePtr first, bool withSiblings, Visit visit) {
     if (n->type == XML_ELEMENT_NODE)
       for (xmlAttrPtr a = n->properties; a; a = a->next)
         if (visit(reinterpret_cast<xmlNodePtr>(a))) return reinterpret_cast<xmlNodePtr>(a);
-    if (n->type != XML_ENTITY_REF_NODE && n->children) {
+    if (n->type == XML_ELEMENT_NODE && n->children) {
       n = n->children;
       continue;
     }
@@ -536,10 +536,20 @@ bool IsAscii(const xmlChar* text) {
   return true;
 }
 
-// Whether a node's name, with its prefix, is plain ASCII.
+// Whether the name the library writes for a node (an element's or an
+// attribute's with its prefix, a processing instruction's, an entity
+// reference's) is plain ASCII.
 bool AsciiName(xmlNodePtr n) {
-  if (n->type == XML_TEXT_NODE || n->type == XML_COMMENT_NODE || n->type == XML_CDATA_SECTION_NODE) return true;
-  return IsAscii(n->name) && (!n->ns || IsAscii(n->ns->prefix));
+  switch (n->type) {
+    case XML_ELEMENT_NODE:
+    case XML_ATTRIBUTE_NODE:
+      return IsAscii(n->name) && (!n->ns || IsAscii(n->ns->prefix));
+    case XML_PI_NODE:
+    case XML_ENTITY_REF_NODE:
+      return IsAscii(n->name);
+    default:
+      return true;
+  }
 }
 
 // The names an encoding can write. The library writes a character its
@@ -547,7 +557,7 @@ bool AsciiName(xmlNodePtr n) {
 // file would not be XML.
 class NameCheck {
  public:
-  explicit NameCheck(const char* encoding) {
+  explicit NameCheck(const char* encoding) : encoding_(encoding) {
     const std::string upper = AnsiUpperCase(encoding);
     if (upper.rfind("UTF-", 0) == 0 || upper.rfind("UCS", 0) == 0) return;  // every character
     iconv_ = ::iconv_open(encoding, "UTF-8");
@@ -572,17 +582,19 @@ class NameCheck {
       if (!Writable(reinterpret_cast<xmlNodePtr>(a))) return false;
     return true;
   }
-  // Raises when a name below the document's root cannot be written.
-  void Require(xmlDocPtr doc, const char* encoding) {
+  // Raises when a name in the document cannot be written.
+  void Require(xmlDocPtr doc) {
     if (xmlNodePtr n = Unwritable(doc->children, true))
-      throw Error(std::string("The document cannot be written in the encoding \"") + encoding + "\": the name \"" +
+      throw Error("The document cannot be written in the encoding \"" + encoding_ + "\": the name \"" +
                   Utf8ToAnsi(C(n->name)) + "\" holds a character it lacks");
   }
 
  private:
   bool Active() const { return iconv_ != reinterpret_cast<iconv_t>(-1); }
   bool Writable(xmlNodePtr n) {
-    return AsciiName(n) || (Writable(n->name) && (!n->ns || Writable(n->ns->prefix)));
+    if (AsciiName(n)) return true;
+    const bool prefixed = (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->ns;
+    return Writable(n->name) && (!prefixed || Writable(n->ns->prefix));
   }
   bool Writable(const xmlChar* name) {
     if (!name || IsAscii(name)) return true;
@@ -595,6 +607,7 @@ class NameCheck {
     return ::iconv(iconv_, &from, &left, &to, &room) != static_cast<std::size_t>(-1);
   }
 
+  std::string encoding_;
   iconv_t iconv_ = reinterpret_cast<iconv_t>(-1);
 };
 
@@ -1142,7 +1155,7 @@ void TXMLCursor::Save(const std::string& fileName) {
       xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(C(doc->encoding));
       if (!handler) throw Error(std::string("Unsupported encoding \"") + C(doc->encoding) + "\"");
       xmlCharEncCloseFunc(handler);
-      NameCheck(C(doc->encoding)).Require(doc, C(doc->encoding));
+      NameCheck(C(doc->encoding)).Require(doc);
     }
     FileSink file(NativePath(fileName));
     if (doc->encoding) {

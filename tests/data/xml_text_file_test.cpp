@@ -44,6 +44,8 @@ TEST(XmlTextFile, WritesWhatLoadXmlAndSaveWrite) {
       "<r/>",
       "<r> </r>",
       "<!DOCTYPE r [<!ENTITY e \"v\">]><r><a>&e;</a></r>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r \xE9 CDATA #IMPLIED>"
+      "<!ENTITY \xE9t \"v\">]><r \xE9=\"1\"><a>&\xE9t;</a><?p\xEF x?></r>",
   };
   Sandbox box;
   for (const std::string& text : texts) {
