@@ -26,33 +26,11 @@
 #include "platform/env.h"
 #include "platform/number_format.h"
 #include "platform/win_path.h"
+#include "support/recording_view.h"
 
 using namespace quorlix;
 
 namespace {
-
-class QuietView : public View {
- public:
-  void AddMemoLine(const std::string&) override {}
-  void ClearMemo() override {}
-  void SetLabel1(const std::string& text) override { label1_ = text; }
-  std::string Label1() const override { return label1_; }
-  void SetLabel2(const std::string& text) override { label2_ = text; }
-  std::string Label2() const override { return label2_; }
-  void SetCaption(const std::string&) override {}
-  void SetServerBoxCaption(const std::string&) override {}
-  void SetChooserVisible(bool) override {}
-  ConnectionFields PortalFields() const override { return portal_; }
-  void SetPortalFields(const ConnectionFields& f) override { portal_ = f; }
-  ConnectionFields ImageServerFields() const override { return imageServer_; }
-  void SetImageServerFields(const ConnectionFields& f) override { imageServer_ = f; }
-  void ProcessMessages() override {}
-  void ShowMessage(const std::string&) override {}
-
- private:
-  std::string label1_, label2_;
-  ConnectionFields portal_, imageServer_;
-};
 
 const char* const kFields[] = {
     "idVO", "idNVO", "TypeVO", "Origine", "Destination", "FlagDepotVente", "DateLivraison", "DateOrdre",
@@ -185,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + AnsiToUtf8(g.xml)
                     : "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + g.xml);
 
-  QuietView view;
+  test::RecordingView view;
   quorlix::Run run(view, ExeDir(), {"Quorlix", "pvo"});
   try {
     RunExport(run, "pvo");
