@@ -36,6 +36,10 @@ namespace quorlix::test {
 
 namespace scene_fs = std::filesystem;
 
+// One feed of each family: a rewriting XML feed, a delimited feed, an archive
+// feed, the per-account feeds, the mail feed.
+inline const std::vector<std::string> kFeedFamilies{"PARUVENDU", "PVO", "TOPANNONCES", "SITAUTOPRO", "NEOWEBCAR"};
+
 inline const scene_fs::path& DemoDir() {
   static const scene_fs::path dir = scene_fs::path(QUORLIX_TEST_SOURCE_DIR).parent_path() / "demo";
   return dir;

@@ -16,10 +16,7 @@ namespace quorlix {
 namespace {
 
 using test::FeedScene;
-
-// One feed of each family: a rewriting XML feed, a delimited feed, an archive
-// feed, the per-account feeds, the mail feed.
-const std::vector<std::string> kFamilies{"PARUVENDU", "PVO", "TOPANNONCES", "SITAUTOPRO", "NEOWEBCAR"};
+using test::kFeedFamilies;
 
 struct BadData {
   const char* name;
@@ -90,7 +87,7 @@ TEST_P(UnreadableExportData, EndsTheRunWithStatus1AndDeliversNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FeedFamilies, UnreadableExportData,
-                         ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kBadData)),
+                         ::testing::Combine(::testing::ValuesIn(kFeedFamilies), ::testing::ValuesIn(kBadData)),
                          [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });
 
 // The texts but the run's time stamps ("yyyymmddhhnnss").
@@ -128,7 +125,8 @@ TEST_P(OtherEncodings, AreReadAsTheirDeclarationSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FeedFamilies, OtherEncodings,
-                         ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::Values("UTF-16", "ISO-8859-15")),
+                         ::testing::Combine(::testing::ValuesIn(kFeedFamilies),
+                                            ::testing::Values("UTF-16", "ISO-8859-15")),
                          [](const auto& info) {
                            std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
                            for (char& c : name)

@@ -24,6 +24,7 @@ namespace quorlix {
 namespace {
 
 using test::FeedScene;
+using test::kFeedFamilies;
 
 class LocalFiles : public ::testing::TestWithParam<std::string> {
  protected:
@@ -117,7 +118,7 @@ TEST_P(LocalFiles, PhotoStoreThatIsAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FeedFamilies, LocalFiles,
-                         ::testing::Values("PARUVENDU", "PVO", "TOPANNONCES", "SITAUTOPRO", "NEOWEBCAR"),
+                         ::testing::ValuesIn(kFeedFamilies),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -15,8 +15,7 @@ namespace quorlix {
 namespace {
 
 using test::FeedScene;
-
-const std::vector<std::string> kFamilies{"PARUVENDU", "PVO", "TOPANNONCES", "SITAUTOPRO", "NEOWEBCAR"};
+using test::kFeedFamilies;
 
 struct SettingsShape {
   const char* name;
@@ -59,7 +58,7 @@ TEST_P(SettingsFiles, AreReadAsMeant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FeedFamilies, SettingsFiles,
-                         ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kShapes)),
+                         ::testing::Combine(::testing::ValuesIn(kFeedFamilies), ::testing::ValuesIn(kShapes)),
                          [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });
 
 }  // namespace
